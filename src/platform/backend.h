@@ -1,0 +1,75 @@
+#pragma once
+// The seam between the stand-in and the machine: a few calls that open the one window, pump the
+// window system's events, show the client area, show a message box, and keep time. Two
+// implementations: SDL2 (a real window) and headless (pushed events, a readable screen, a
+// virtual clock). Everything above the seam is the same code for both.
+
+#include <cstdint>
+
+namespace platform {
+
+enum class EventKind : std::uint8_t {
+  KeyDown,    // a key pressed, auto-repeat included
+  KeyUp,      // a key released
+  Close,      // the close button or the window manager's close request
+  Moved,      // the client area's top-left corner is now at (x, y) on the screen
+  Resized,    // the client area is now width x height
+  Minimized,  // the window was minimised
+  Restored,   // the window came back from being minimised, at width x height
+  Shown,      // the window became visible
+  Hidden,     // the window was hidden
+};
+
+struct Event {
+  EventKind kind = EventKind::KeyDown;
+  std::uint32_t virtualKey = 0;  // Win32 virtual-key code, for key events
+  bool alt = false;              // Alt held, for key events
+  bool repeat = false;           // an auto-repeat press
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct ClientArea {
+  std::int32_t x = 0;  // screen position of the client area's top-left corner
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// The client area as it is to be shown: rows of the display's depth, top row first.
+struct Frame {
+  const std::uint8_t* pixels = nullptr;
+  std::uint32_t pitch = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t bitsPerPixel = 8;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the one window with the title and the client size asked for (the window system may
+  // place and size it otherwise) and reports where its client area is. False when there is no
+  // display to show a window on.
+  virtual bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) = 0;
+  virtual void ShowWindow(bool show) = 0;
+  // Takes the next event of the window system without waiting; false when there is none.
+  virtual bool PollEvent(Event* event) = 0;
+  virtual void Present(const Frame& frame) = 0;
+  // Shows a message box with one OK button and returns when it is closed.
+  virtual void ShowMessageBox(const char* caption, const char* text) = 0;
+  // The display mode's bits per pixel: 8, 16, 24 or 32.
+  virtual std::uint32_t DisplayBitsPerPixel() const = 0;
+  virtual std::uint64_t ClockFrequency() const = 0;
+  virtual std::uint64_t ClockCount() const = 0;
+  virtual void SleepMilliseconds(std::uint32_t milliseconds) = 0;
+};
+
+// The backend that the stand-in's services use; the process installs one before WinMain runs.
+// Until then, a headless backend with its default settings serves.
+void InstallBackend(Backend* backend);
+Backend& CurrentBackend();
+
+}  // namespace platform

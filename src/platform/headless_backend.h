@@ -1,0 +1,79 @@
+#pragma once
+// A backend without a display: events are pushed by the caller, the shown picture can be read
+// back, and the clock is virtual, moving only by Sleep and by a fixed cost per presented frame.
+// Tests, the capture tool and the benchmarks run on it, so every run gives the same picture for
+// the same input.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+class HeadlessBackend final : public Backend {
+ public:
+  struct Settings {
+    std::uint32_t width = 640;  // client size reported when the window opens
+    std::uint32_t height = 480;
+    std::int32_t x = 0;  // client position reported when the window opens
+    std::int32_t y = 0;
+    std::uint32_t bitsPerPixel = 8;
+    std::uint64_t frameCostMicroseconds = 0;  // virtual time that each presented frame costs
+    bool displayAvailable = true;             // false: OpenWindow fails, as with no display
+  };
+
+  struct MessageBox {
+    std::string caption;
+    std::string text;
+  };
+
+  HeadlessBackend();
+  explicit HeadlessBackend(const Settings& settings);
+
+  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) override;
+  void ShowWindow(bool show) override;
+  bool PollEvent(Event* event) override;
+  void Present(const Frame& frame) override;
+  void ShowMessageBox(const char* caption, const char* text) override;
+  std::uint32_t DisplayBitsPerPixel() const override;
+  std::uint64_t ClockFrequency() const override;
+  std::uint64_t ClockCount() const override;
+  void SleepMilliseconds(std::uint32_t milliseconds) override;
+
+  // What the caller drives and reads back.
+  void PushEvent(const Event& event);
+  void SetFrameCostMicroseconds(std::uint64_t microseconds);
+  const std::string& WindowTitle() const;
+  bool WindowOpen() const;
+  bool WindowShown() const;
+  // The last presented client area: its bytes, rows of Width() x bytes per pixel, top row first.
+  const std::vector<std::uint8_t>& Screen() const;
+  std::uint32_t ScreenWidth() const;
+  std::uint32_t ScreenHeight() const;
+  std::uint64_t PresentCount() const;
+  const std::vector<MessageBox>& MessageBoxes() const;
+  std::uint64_t TotalSleepMilliseconds() const;
+  std::uint32_t SleepCalls() const;
+  std::uint32_t LastSleepMilliseconds() const;
+
+ private:
+  Settings settings_;
+  std::deque<Event> events_;
+  std::string title_;
+  bool open_ = false;
+  bool shown_ = false;
+  std::vector<std::uint8_t> screen_;
+  std::uint32_t screenWidth_ = 0;
+  std::uint32_t screenHeight_ = 0;
+  std::uint64_t presents_ = 0;
+  std::vector<MessageBox> messageBoxes_;
+  std::uint64_t clockMicroseconds_ = 0;
+  std::uint64_t sleptMilliseconds_ = 0;
+  std::uint32_t sleepCalls_ = 0;
+  std::uint32_t lastSleep_ = 0;
+};
+
+}  // namespace platform

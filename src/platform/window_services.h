@@ -1,0 +1,43 @@
+#pragma once
+// Win32 window, message and message-box services of the stand-in.
+//
+// One window class registry and one message queue for the process. Notifications that Win32
+// sends (WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_CLOSE from the default procedure) reach the window
+// procedure at once, inside the call that caused them; input that Win32 posts (key messages, the
+// close request) waits in the queue until PeekMessageA removes it, one message per call.
+
+#include "platform/win32_types.h"
+
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL ShowWindow(HWND window, int command);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+DWORD GetLastError();
+void SetLastError(DWORD error);
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HGDIOBJ GetStockObject(int object);
+
+// The Win32 entry point, which the application defines and the process start-up calls.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
+namespace platform {
+
+// Where the window's client area lies on the screen and how large it is, as the last WM_MOVE
+// and WM_SIZE reported it. Zero when the window does not exist.
+RECT ClientAreaOnScreen(HWND window);
+
+// Forgets every window, class and queued message and clears the last error: a fresh process,
+// for tests.
+void ResetWindowServices();
+
+}  // namespace platform
