@@ -1,0 +1,30 @@
+#include "app/frame_pacing.h"
+
+#include "app/frame_timer.h"
+#include "app/render_frame.h"
+#include "platform/timing.h"
+
+FrameTimer* g_timer = nullptr;
+float g_frameTime = 0.0f;
+float g_averageFrameTime = 0.0f;
+
+std::uint32_t PacingSleepMilliseconds(float averageFrameTime) {
+  if (!(averageFrameTime < 10.0f)) return 0;
+  return static_cast<std::uint32_t>(10 - static_cast<int>(averageFrameTime));
+}
+
+void RunFrame() {
+  g_frameTime = static_cast<float>(g_timer->Elapsed());
+  RenderFrame();
+  g_frameTime = static_cast<float>(g_timer->Elapsed() - g_frameTime);
+
+  // The first frame seeds the average; after that every measurement has weight one half.
+  if (g_averageFrameTime == 0.0f) {
+    g_averageFrameTime = g_frameTime;
+  } else {
+    g_averageFrameTime = static_cast<float>((g_averageFrameTime + g_frameTime) * 0.5);
+  }
+
+  const std::uint32_t pause = PacingSleepMilliseconds(g_averageFrameTime);
+  if (pause != 0) Sleep(pause);
+}

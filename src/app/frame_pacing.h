@@ -1,0 +1,18 @@
+#pragma once
+// One paced frame: the drawing time is measured, folded into a running average, and the frame
+// is stretched to about 10 ms with a sleep when drawing is quicker than that.
+
+#include <cstdint>
+
+struct FrameTimer;
+
+extern FrameTimer* g_timer;         // made while the scene is built
+extern float g_frameTime;           // ms: the reading before drawing, then the last drawing time
+extern float g_averageFrameTime;    // ms: running average of the drawing time, 0 at start
+
+// The pause after a frame for the given average drawing time: 10 ms less the average's whole
+// milliseconds, or none (0) when the average is 10 ms or more.
+std::uint32_t PacingSleepMilliseconds(float averageFrameTime);
+
+// Runs one frame: reads the timer, draws, measures, averages and sleeps.
+void RunFrame();

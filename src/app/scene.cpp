@@ -1,0 +1,110 @@
+#include "app/scene.h"
+
+#include "app/frame_pacing.h"
+#include "app/frame_timer.h"
+#include "backdrop/star_field.h"
+#include "backdrop/text_console.h"
+#include "backdrop/tile_map.h"
+#include "backdrop/tile_map_view.h"
+#include "display/bitmap_font.h"
+#include "display/dx_window.h"
+#include "display/sprite_sheet.h"
+#include "worm/motion_limits.h"
+#include "worm/worm.h"
+#include "worm/worm_set.h"
+
+MotionLimits* g_limits = nullptr;
+WormSet* g_wormSet = nullptr;
+TileMapView* g_tileView = nullptr;
+TextConsole* g_console = nullptr;
+BitmapFont* g_font = nullptr;
+StarField* g_starField = nullptr;
+
+OwningList<void> ObjectList;
+
+namespace {
+
+constexpr DWORD kArenaSize = 90;  // cells across and down
+constexpr BYTE kWallTile = 170;
+constexpr BYTE kOutlineTile = 169;
+constexpr BYTE kDiagonalTile = 171;
+
+}  // namespace
+
+void LayOutArena(TileMap* map) {
+  // The inner square from (30, 30) to (60, 60) with its two diagonals; the outline is written
+  // after the diagonals of the same row, so it wins where they meet it.
+  for (DWORD o = 30; o <= 60; ++o) {
+    map->SetTile(o, o, kDiagonalTile);
+    map->SetTile(kArenaSize - o, o, kDiagonalTile);
+    map->SetTile(60, o, kOutlineTile);
+    map->SetTile(o, 60, kOutlineTile);
+    map->SetTile(30, o, kOutlineTile);
+    map->SetTile(o, 30, kOutlineTile);
+  }
+
+  // The outer wall.
+  for (DWORD n = 0; n < kArenaSize; ++n) {
+    map->SetTile(kArenaSize - 1, n, kWallTile);
+    map->SetTile(n, kArenaSize - 1, kWallTile);
+    map->SetTile(0, n, kWallTile);
+    map->SetTile(n, 0, kWallTile);
+  }
+
+  // The title on the square's top edge.
+  map->SetTile(30, 30, 2);
+  map->SetTile(31, 30, 19);
+  map->SetTile(32, 30, 20);
+  map->SetTile(33, 30, 8);
+  map->SetTile(34, 30, 3);
+
+  // The picture: cells 86 to 93 in a block two wide and four high, in reading order.
+  for (DWORD i = 0; i < 4; ++i) {
+    map->SetTile(40, 40 + i, static_cast<BYTE>(86 + 2 * i));
+    map->SetTile(41, 40 + i, static_cast<BYTE>(87 + 2 * i));
+  }
+}
+
+MSG* BuildScene() {
+  MSG* message = new MSG{};
+
+  g_timer = new FrameTimer();
+
+  g_limits = new MotionLimits{0.02, 10.0, 1.0};
+
+  g_wormSet = new WormSet(g_window, g_limits);
+
+  g_wormSet->worms.PushBack(new Worm(g_wormSet->window, g_wormSet->limits, 100));
+  g_worm = g_wormSet->worms.tail->data;
+
+  TileMap* map = new TileMap(kArenaSize, kArenaSize);
+
+  g_tileView = new TileMapView(g_window);
+  g_tileView->SetMap(map, 0);
+
+  SpriteSheet* tiles = new SpriteSheet(g_window, "tiles.bmp", 16, 16);
+  g_tileView->SetSheet(tiles, 0);
+
+  LayOutArena(map);
+
+  g_console = new TextConsole(g_window, 0, 360, 480, 120);
+
+  g_font = new BitmapFont(g_window, "font.bmp");
+  g_console->SetFont(g_font);
+
+  g_console->AddLine("Welcome to the Plinth/DX demo");
+
+  g_starField = new StarField(g_window, "font.bmp");
+
+  ObjectList.PushBack(g_timer);
+  ObjectList.PushBack(g_tileView);
+  ObjectList.PushBack(g_font);
+  ObjectList.PushBack(g_console);
+  ObjectList.PushBack(g_starField);
+  ObjectList.PushBack(g_wormSet);
+  ObjectList.PushBack(g_limits);
+  ObjectList.PushBack(message);
+  ObjectList.PushBack(g_window);
+
+  return message;
+}

@@ -1,0 +1,156 @@
+#include "tools/capture/capture_options.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/win32_types.h"
+
+namespace capture {
+
+const char* const kUsage =
+    "usage: quorvane3-capture [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] "
+    "[--input SCRIPT] [--frames N] [--out FILE.bmp] [--state]";
+
+namespace {
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number* value) {
+  if (text.empty()) return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return status == std::errc() && end == text.data() + text.size();
+}
+
+// "WxH", each side from 0 to 65535: the client size travels in the 16-bit halves of WM_SIZE.
+bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && *width <= 0xFFFF &&
+         *height <= 0xFFFF;
+}
+
+bool ParseKeyName(std::string_view name, std::uint32_t* key) {
+  struct Named {
+    std::string_view name;
+    WPARAM key;
+  };
+  static constexpr Named kKeys[] = {
+      {"left", VK_LEFT}, {"up", VK_UP}, {"right", VK_RIGHT}, {"down", VK_DOWN}, {"esc", VK_ESCAPE}};
+  for (const Named& named : kKeys) {
+    if (name == named.name) {
+      *key = static_cast<std::uint32_t>(named.key);
+      return true;
+    }
+  }
+  if (name.starts_with("key:")) return ParseNumber(name.substr(4), key) && *key <= 0xFF;
+  return false;
+}
+
+// One token without a repeat count.
+bool ParseSingleToken(std::string_view token, Run* run) {
+  run->hasEvent = false;
+  if (token == ".") return true;
+  run->hasEvent = true;
+  platform::Event& event = run->event;
+  if (token == "close") {
+    event = {.kind = platform::EventKind::Close};
+    return true;
+  }
+  if (token.starts_with("size:")) {
+    event = {.kind = platform::EventKind::Resized};
+    return ParseSize(token.substr(5), &event.width, &event.height);
+  }
+  if (token.size() > 1 && (token[0] == '+' || token[0] == '-')) {
+    event = {.kind = token[0] == '+' ? platform::EventKind::KeyDown : platform::EventKind::KeyUp};
+    return ParseKeyName(token.substr(1), &event.virtualKey);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<Run>* runs, std::uint64_t* passes, std::string* error) {
+  constexpr std::uint64_t kMostPasses = std::uint64_t{1} << 40;
+  std::istringstream tokens(text);
+  std::string token;
+  while (tokens >> token) {
+    std::string_view single = token;
+    Run run;
+    const std::size_t star = single.find('*');
+    if (star != std::string_view::npos) {
+      if (!ParseNumber(single.substr(0, star), &run.count) || run.count == 0 || run.count > kMostPasses) {
+        *error = "bad repeat count in script token \"" + token + "\"";
+        return false;
+      }
+      single = single.substr(star + 1);
+    }
+    if (!ParseSingleToken(single, &run)) {
+      *error = "unknown script token \"" + token + "\"";
+      return false;
+    }
+    if (*passes + run.count > kMostPasses) {
+      *error = "the script has too many passes";
+      return false;
+    }
+    *passes += run.count;
+    runs->push_back(run);
+  }
+  return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& arguments, Options* options, std::string* error) {
+  bool framesGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& name = arguments[i];
+    if (name == "--state") {
+      options->state = true;
+      continue;
+    }
+    if (i + 1 >= arguments.size()) {
+      *error = name.starts_with("--") ? name + " needs a value" : "unknown argument \"" + name + "\"";
+      return false;
+    }
+    const std::string& value = arguments[++i];
+    bool good = true;
+    if (name == "--assets") {
+      options->assets = value;
+      good = !value.empty();
+    } else if (name == "--size") {
+      good = ParseSize(value, &options->width, &options->height);
+    } else if (name == "--depth") {
+      good = ParseNumber(std::string_view(value), &options->bitsPerPixel) &&
+             (options->bitsPerPixel == 8 || options->bitsPerPixel == 16 || options->bitsPerPixel == 24 ||
+              options->bitsPerPixel == 32);
+    } else if (name == "--frame-ms") {
+      double milliseconds = 0;
+      good = ParseNumber(std::string_view(value), &milliseconds) && milliseconds >= 0 && milliseconds <= 1e6;
+      options->frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
+    } else if (name == "--input") {
+      std::ifstream file(value, std::ios::binary);
+      if (!file) {
+        *error = "cannot read the input script \"" + value + "\"";
+        return false;
+      }
+      std::ostringstream text;
+      text << file.rdbuf();
+      if (!ParseScript(text.str(), &options->script, &options->scriptPasses, error)) return false;
+    } else if (name == "--frames") {
+      good = ParseNumber(std::string_view(value), &options->frames) && options->frames >= 1;
+      framesGiven = good;
+    } else if (name == "--out") {
+      options->out = value;
+      good = !value.empty();
+    } else {
+      *error = "unknown argument \"" + name + "\"";
+      return false;
+    }
+    if (!good) {
+      *error = "bad value \"" + value + "\" for " + name;
+      return false;
+    }
+  }
+  if (!framesGiven) options->frames = options->scriptPasses == 0 ? 1 : options->scriptPasses;
+  return true;
+}
+
+}  // namespace capture
