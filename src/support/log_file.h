@@ -1,0 +1,13 @@
+#pragma once
+// A diagnostic log file: opening it creates the file when it is missing and never truncates it.
+// The record holds the descriptor for the rest of the process; nothing writes to it or closes it.
+
+#include <cstdint>
+
+struct LogFile {
+  // Opens the file for writing only, creating it as an ordinary writable file when it is missing,
+  // appending when append is set. The descriptor is -1 when the file cannot be opened.
+  LogFile(const char* fileName, bool append);
+
+  std::int32_t descriptor;
+};
