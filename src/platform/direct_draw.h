@@ -66,6 +66,7 @@ constexpr HRESULT DDERR_INVALIDRECT = MakeDrawingResult(150);
 constexpr HRESULT DDERR_NOCOLORKEY = MakeDrawingResult(215);
 constexpr HRESULT DDERR_SURFACEBUSY = MakeDrawingResult(430);
 constexpr HRESULT DDERR_WASSTILLDRAWING = MakeDrawingResult(540);
+constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDrawingResult(564);
 constexpr HRESULT DDERR_NOTLOCKED = MakeDrawingResult(584);
 constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDrawingResult(620);
 
@@ -155,6 +156,15 @@ class IDirectDrawSurface {
   friend struct platform::DrawingDevice;
   IDirectDrawSurface() = default;
 
+  bool Busy() const { return locked_ || dc_ != nullptr; }
+  // The primary surface's memory follows the window's client area: its size, and where it lies
+  // on the screen. Reallocates only when the size changed, and never while the memory is out.
+  void FollowClientArea();
+  // Shows the primary surface's memory in the window at once.
+  void ShowPrimary() const;
+  void Describe(DDSURFACEDESC* description, std::uint32_t width, std::uint32_t height, BYTE* memory) const;
+  void Fill(const RECT& area, DWORD value);
+
   ULONG references_ = 1;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
@@ -167,6 +177,9 @@ class IDirectDrawSurface {
   DDCOLORKEY sourceKey_{};
   HDC dc_ = nullptr;
   HWND window_ = nullptr;
+  platform::DrawingDevice* device_ = nullptr;  // held for the surface's lifetime
+  std::int32_t screenX_ = 0;                   // primary: where its memory lies on the screen
+  std::int32_t screenY_ = 0;
 };
 
 class IDirectDraw3 {

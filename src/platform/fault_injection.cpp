@@ -1,0 +1,10 @@
+#include "platform/fault_injection.h"
+
+namespace platform {
+
+Faults& InjectedFaults() {
+  static Faults faults;
+  return faults;
+}
+
+}  // namespace platform

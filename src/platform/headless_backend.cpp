@@ -1,0 +1,102 @@
+#include "platform/headless_backend.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pixel_format.h"
+
+namespace platform {
+
+namespace {
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
+}
+
+HeadlessBackend::HeadlessBackend() = default;
+
+HeadlessBackend::HeadlessBackend(const Settings& settings) : settings_(settings) {}
+
+bool HeadlessBackend::OpenWindow(const char* title, std::uint32_t, std::uint32_t, ClientArea* area) {
+  if (!settings_.displayAvailable) return false;
+  title_ = title != nullptr ? title : "";
+  open_ = true;
+  shown_ = false;
+  // The pretend window system gives the window the size and place of the settings, whatever size
+  // was asked for, as a real one may.
+  if (area != nullptr) *area = ClientArea{settings_.x, settings_.y, settings_.width, settings_.height};
+  return true;
+}
+
+void HeadlessBackend::ShowWindow(bool show) { shown_ = show; }
+
+bool HeadlessBackend::PollEvent(Event* event) {
+  if (events_.empty() || event == nullptr) return false;
+  *event = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+void HeadlessBackend::Present(const Frame& frame) {
+  const std::uint32_t bytesPerPixel = BytesPerPixel(frame.bitsPerPixel);
+  const std::size_t rowBytes = std::size_t{frame.width} * bytesPerPixel;
+  const std::size_t size = rowBytes * frame.height;
+  // The screen keeps its memory from frame to frame; it grows only when the client area does.
+  screen_.resize(size);
+  screenWidth_ = frame.width;
+  screenHeight_ = frame.height;
+  if (frame.pixels != nullptr && rowBytes != 0) {
+    for (std::uint32_t row = 0; row < frame.height; ++row)
+      std::memcpy(screen_.data() + row * rowBytes, frame.pixels + std::size_t{row} * frame.pitch, rowBytes);
+  }
+  ++presents_;
+  clockMicroseconds_ += settings_.frameCostMicroseconds;
+}
+
+void HeadlessBackend::ShowMessageBox(const char* caption, const char* text) {
+  messageBoxes_.push_back(MessageBox{caption != nullptr ? caption : "", text != nullptr ? text : ""});
+  std::fprintf(stderr, "%s: %s\n", messageBoxes_.back().caption.c_str(), messageBoxes_.back().text.c_str());
+}
+
+std::uint32_t HeadlessBackend::DisplayBitsPerPixel() const { return settings_.bitsPerPixel; }
+
+std::uint64_t HeadlessBackend::ClockFrequency() const { return kMicrosecondsPerSecond; }
+
+std::uint64_t HeadlessBackend::ClockCount() const { return clockMicroseconds_; }
+
+void HeadlessBackend::SleepMilliseconds(std::uint32_t milliseconds) {
+  clockMicroseconds_ += std::uint64_t{milliseconds} * 1000u;
+  sleptMilliseconds_ += milliseconds;
+  ++sleepCalls_;
+  lastSleep_ = milliseconds;
+}
+
+void HeadlessBackend::PushEvent(const Event& event) { events_.push_back(event); }
+
+void HeadlessBackend::SetFrameCostMicroseconds(std::uint64_t microseconds) {
+  settings_.frameCostMicroseconds = microseconds;
+}
+
+const std::string& HeadlessBackend::WindowTitle() const { return title_; }
+
+bool HeadlessBackend::WindowOpen() const { return open_; }
+
+bool HeadlessBackend::WindowShown() const { return shown_; }
+
+const std::vector<std::uint8_t>& HeadlessBackend::Screen() const { return screen_; }
+
+std::uint32_t HeadlessBackend::ScreenWidth() const { return screenWidth_; }
+
+std::uint32_t HeadlessBackend::ScreenHeight() const { return screenHeight_; }
+
+std::uint64_t HeadlessBackend::PresentCount() const { return presents_; }
+
+const std::vector<HeadlessBackend::MessageBox>& HeadlessBackend::MessageBoxes() const {
+  return messageBoxes_;
+}
+
+std::uint64_t HeadlessBackend::TotalSleepMilliseconds() const { return sleptMilliseconds_; }
+
+std::uint32_t HeadlessBackend::SleepCalls() const { return sleepCalls_; }
+
+std::uint32_t HeadlessBackend::LastSleepMilliseconds() const { return lastSleep_; }
+
+}  // namespace platform

@@ -1,0 +1,319 @@
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display_palette.h"
+#include "platform/pixel_format.h"
+#include "platform/win32_types.h"
+
+namespace platform {
+
+namespace {
+
+bool HasText(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// The Win32 virtual-key code of an SDL key, or 0 for a key that the stand-in does not pass on.
+std::uint32_t VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint32_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint32_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<std::uint32_t>(VK_F1 + (key - SDLK_F1));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    return static_cast<std::uint32_t>(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
+  switch (key) {
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return VK_MENU;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    case SDLK_KP_0:
+      return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+      return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+      return VK_ADD;
+    case SDLK_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+      return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+      return VK_DIVIDE;
+    default:
+      return 0;
+  }
+}
+
+// The window surface's value for a 0xRRGGBB colour.
+std::uint32_t MapColour(const SDL_PixelFormat* format, std::uint32_t rgb) {
+  const auto red = static_cast<Uint8>(rgb >> 16);
+  const auto green = static_cast<Uint8>(rgb >> 8);
+  const auto blue = static_cast<Uint8>(rgb);
+  if (format->BytesPerPixel == 1) return SDL_MapRGB(format, red, green, blue);
+  return (static_cast<std::uint32_t>(red >> format->Rloss) << format->Rshift) |
+         (static_cast<std::uint32_t>(green >> format->Gloss) << format->Gshift) |
+         (static_cast<std::uint32_t>(blue >> format->Bloss) << format->Bshift) | format->Amask;
+}
+
+// Stores the low bytes of the value as one pixel of the window surface (native byte order).
+inline void StoreWindowPixel(Uint8* to, std::uint32_t bytesPerPixel, std::uint32_t value) {
+  switch (bytesPerPixel) {
+    case 4: {
+      const Uint32 pixel = value;
+      std::memcpy(to, &pixel, 4);
+      break;
+    }
+    case 2: {
+      const auto pixel = static_cast<Uint16>(value);
+      std::memcpy(to, &pixel, 2);
+      break;
+    }
+    case 3:
+      if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+        to[0] = static_cast<Uint8>(value);
+        to[1] = static_cast<Uint8>(value >> 8);
+        to[2] = static_cast<Uint8>(value >> 16);
+      } else {
+        to[0] = static_cast<Uint8>(value >> 16);
+        to[1] = static_cast<Uint8>(value >> 8);
+        to[2] = static_cast<Uint8>(value);
+      }
+      break;
+    default:
+      to[0] = static_cast<Uint8>(value);
+      break;
+  }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(std::uint32_t bitsPerPixel) : bitsPerPixel_(bitsPerPixel) {}
+
+SdlBackend::~SdlBackend() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+bool SdlBackend::StartVideo() {
+  if (videoTried_) return videoReady_;
+  videoTried_ = true;
+  const bool driverAsked = HasText(std::getenv("SDL_VIDEODRIVER"));
+  // No window system named at all: do not even start SDL's video, which would only find a driver
+  // that shows nothing.
+  if (!driverAsked && !HasText(std::getenv("DISPLAY")) && !HasText(std::getenv("WAYLAND_DISPLAY")))
+    return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool realDisplay =
+      driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+  if (!realDisplay && !driverAsked) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  videoReady_ = true;
+  return true;
+}
+
+bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) {
+  if (!StartVideo()) return false;
+  // One window: a second request replaces the first.
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  const int askedWidth = static_cast<int>(std::clamp<std::uint32_t>(width, 1, 16384));
+  const int askedHeight = static_cast<int>(std::clamp<std::uint32_t>(height, 1, 16384));
+  window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) return false;
+  // Keys arrive as key events only; no text-input machinery is wanted.
+  SDL_StopTextInput();
+  lookupFormat_ = 0;
+  windowClosed_ = false;
+  int x = 0;
+  int y = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &clientWidth, &clientHeight);
+  if (area != nullptr)
+    *area = ClientArea{x, y, static_cast<std::uint32_t>(std::max(clientWidth, 0)),
+                       static_cast<std::uint32_t>(std::max(clientHeight, 0))};
+  return true;
+}
+
+void SdlBackend::ShowWindow(bool show) {
+  if (window_ == nullptr) return;
+  if (show)
+    SDL_ShowWindow(window_);
+  else
+    SDL_HideWindow(window_);
+}
+
+bool SdlBackend::PollEvent(Event* event) {
+  if (!videoReady_ || event == nullptr) return false;
+  SDL_Event sdlEvent;
+  while (SDL_PollEvent(&sdlEvent) != 0) {
+    *event = Event{};
+    switch (sdlEvent.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const std::uint32_t key = VirtualKey(sdlEvent.key.keysym.sym);
+        if (key == 0) break;
+        event->kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+        event->virtualKey = key;
+        event->alt = (sdlEvent.key.keysym.mod & KMOD_ALT) != 0;
+        event->repeat = sdlEvent.key.repeat != 0;
+        return true;
+      }
+      case SDL_QUIT:
+        // The quit that follows the close of the last window is the same request.
+        if (windowClosed_) {
+          windowClosed_ = false;
+          break;
+        }
+        event->kind = EventKind::Close;
+        return true;
+      case SDL_WINDOWEVENT: {
+        const SDL_WindowEvent& change = sdlEvent.window;
+        switch (change.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            windowClosed_ = true;
+            event->kind = EventKind::Close;
+            return true;
+          case SDL_WINDOWEVENT_MOVED:
+            event->kind = EventKind::Moved;
+            event->x = change.data1;
+            event->y = change.data2;
+            return true;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            event->kind = EventKind::Resized;
+            event->width = static_cast<std::uint32_t>(std::max(change.data1, 0));
+            event->height = static_cast<std::uint32_t>(std::max(change.data2, 0));
+            return true;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            event->kind = EventKind::Minimized;
+            return true;
+          case SDL_WINDOWEVENT_RESTORED: {
+            int width = 0;
+            int height = 0;
+            if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+            event->kind = EventKind::Restored;
+            event->width = static_cast<std::uint32_t>(std::max(width, 0));
+            event->height = static_cast<std::uint32_t>(std::max(height, 0));
+            return true;
+          }
+          case SDL_WINDOWEVENT_SHOWN:
+            event->kind = EventKind::Shown;
+            return true;
+          case SDL_WINDOWEVENT_HIDDEN:
+            event->kind = EventKind::Hidden;
+            return true;
+          default:
+            break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+void SdlBackend::Present(const Frame& frame) {
+  if (window_ == nullptr || frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const SDL_PixelFormat* format = surface->format;
+  const std::uint32_t windowBytes = format->BytesPerPixel;
+  // The palette's values in the window's format: worked out once, again only if the format changes.
+  if (frame.bitsPerPixel == 8 && lookupFormat_ != format->format) {
+    const std::array<PaletteEntry, 256>& palette = DisplayPalette();
+    for (std::size_t index = 0; index < palette.size(); ++index) {
+      const PaletteEntry& entry = palette[index];
+      paletteLookup_[index] = MapColour(
+          format, (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue);
+    }
+    lookupFormat_ = format->format;
+  }
+  const std::uint32_t width = std::min<std::uint32_t>(frame.width, static_cast<std::uint32_t>(surface->w));
+  const std::uint32_t height = std::min<std::uint32_t>(frame.height, static_cast<std::uint32_t>(surface->h));
+  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
+  for (std::uint32_t row = 0; row < height; ++row) {
+    const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
+    auto* to = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch;
+    if (frame.bitsPerPixel == 8 && windowBytes == 4) {
+      // The common case: a palette index to a 32-bit window pixel.
+      for (std::uint32_t column = 0; column < width; ++column) {
+        const Uint32 pixel = paletteLookup_[from[column]];
+        std::memcpy(to + std::size_t{column} * 4, &pixel, 4);
+      }
+    } else if (frame.bitsPerPixel == 8) {
+      for (std::uint32_t column = 0; column < width; ++column)
+        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, paletteLookup_[from[column]]);
+    } else {
+      for (std::uint32_t column = 0; column < width; ++column)
+        StoreWindowPixel(
+            to + std::size_t{column} * windowBytes, windowBytes,
+            MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel)));
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlBackend::ShowMessageBox(const char* caption, const char* text) {
+  const char* title = caption != nullptr ? caption : "";
+  const char* message = text != nullptr ? text : "";
+  if (StartVideo() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, message, window_) == 0)
+    return;
+  std::fprintf(stderr, "%s: %s\n", title, message);
+}
+
+std::uint32_t SdlBackend::DisplayBitsPerPixel() const { return bitsPerPixel_; }
+
+std::uint64_t SdlBackend::ClockFrequency() const { return SDL_GetPerformanceFrequency(); }
+
+std::uint64_t SdlBackend::ClockCount() const { return SDL_GetPerformanceCounter(); }
+
+void SdlBackend::SleepMilliseconds(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+}  // namespace platform
