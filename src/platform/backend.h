@@ -55,6 +55,9 @@ class Backend {
   // display to show a window on.
   virtual bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) = 0;
   virtual void ShowWindow(bool show) = 0;
+  // Called once at the start of every PeekMessageA, before its events are polled: a pass of the
+  // main loop begins.
+  virtual void BeginEventPump() {}
   // Takes the next event of the window system without waiting; false when there is none.
   virtual bool PollEvent(Event* event) = 0;
   virtual void Present(const Frame& frame) = 0;

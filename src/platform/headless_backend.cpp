@@ -28,6 +28,10 @@ bool HeadlessBackend::OpenWindow(const char* title, std::uint32_t, std::uint32_t
 
 void HeadlessBackend::ShowWindow(bool show) { shown_ = show; }
 
+void HeadlessBackend::BeginEventPump() {
+  if (pumpObserver_ != nullptr) pumpObserver_(pumpContext_);
+}
+
 bool HeadlessBackend::PollEvent(Event* event) {
   if (events_.empty() || event == nullptr) return false;
   *event = events_.front();
@@ -73,6 +77,11 @@ void HeadlessBackend::PushEvent(const Event& event) { events_.push_back(event); 
 
 void HeadlessBackend::SetFrameCostMicroseconds(std::uint64_t microseconds) {
   settings_.frameCostMicroseconds = microseconds;
+}
+
+void HeadlessBackend::SetPumpObserver(void (*observer)(void* context), void* context) {
+  pumpObserver_ = observer;
+  pumpContext_ = context;
 }
 
 const std::string& HeadlessBackend::WindowTitle() const { return title_; }

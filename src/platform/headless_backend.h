@@ -35,6 +35,7 @@ class HeadlessBackend final : public Backend {
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) override;
   void ShowWindow(bool show) override;
+  void BeginEventPump() override;
   bool PollEvent(Event* event) override;
   void Present(const Frame& frame) override;
   void ShowMessageBox(const char* caption, const char* text) override;
@@ -46,6 +47,9 @@ class HeadlessBackend final : public Backend {
   // What the caller drives and reads back.
   void PushEvent(const Event& event);
   void SetFrameCostMicroseconds(std::uint64_t microseconds);
+  // Calls the observer at the start of every pass's message pump, before the pass's events are
+  // taken: the place to push them, and to look at the frame that the pass before drew.
+  void SetPumpObserver(void (*observer)(void* context), void* context);
   const std::string& WindowTitle() const;
   bool WindowOpen() const;
   bool WindowShown() const;
@@ -74,6 +78,8 @@ class HeadlessBackend final : public Backend {
   std::uint64_t sleptMilliseconds_ = 0;
   std::uint32_t sleepCalls_ = 0;
   std::uint32_t lastSleep_ = 0;
+  void (*pumpObserver_)(void*) = nullptr;
+  void* pumpContext_ = nullptr;
 };
 
 }  // namespace platform

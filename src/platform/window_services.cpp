@@ -332,6 +332,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  platform::CurrentBackend().BeginEventPump();
   PumpBackendEvents();
   MessageQueue& queue = Services().queue;
   const std::size_t position = queue.Find(window, filterMin, filterMax);

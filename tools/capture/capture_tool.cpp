@@ -80,7 +80,7 @@ class CaptureRun {
     const std::uint32_t depth = backend_->DisplayBitsPerPixel();
     const std::uint32_t pitch = width * (depth / 8);
     std::string error;
-    if (!WriteBmp(options_.out.c_str(), width, height, depth, backend_->Screen().data(), pitch,
+    if (!tools::WriteBmp(options_.out.c_str(), width, height, depth, backend_->Screen().data(), pitch,
                   platform::DisplayPalette().data(), &error)) {
       std::fprintf(stderr, "quorvane3-capture: %s\n", error.c_str());
       return 1;
