@@ -1,0 +1,64 @@
+#include "platform/headless_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::HeadlessBackend;
+
+TEST(HeadlessBackendTest, WindowReportsTheSettingsWhateverWasAsked) {
+  HeadlessBackend backend({.width = 320, .height = 200, .x = 7, .y = 9});
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("Quorvane 3", 800, 600, &area));
+  EXPECT_EQ(area.x, 7);
+  EXPECT_EQ(area.y, 9);
+  EXPECT_EQ(area.width, 320u);
+  EXPECT_EQ(area.height, 200u);
+  EXPECT_TRUE(backend.WindowOpen());
+  EXPECT_EQ(backend.WindowTitle(), "Quorvane 3");
+
+  HeadlessBackend noDisplay({.displayAvailable = false});
+  EXPECT_FALSE(noDisplay.OpenWindow("Quorvane 3", 800, 600, &area));
+  EXPECT_FALSE(noDisplay.WindowOpen());
+}
+
+TEST(HeadlessBackendTest, PresentKeepsTheRowsWithoutTheirPadding) {
+  HeadlessBackend backend({.bitsPerPixel = 16});
+  // Two rows of three 16-bit pixels, each row padded to eight bytes.
+  const std::vector<std::uint8_t> memory = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 10, 11, 12, 0xEE, 0xEE};
+  backend.Present(platform::Frame{memory.data(), 8, 3, 2, 16});
+  EXPECT_EQ(backend.ScreenWidth(), 3u);
+  EXPECT_EQ(backend.ScreenHeight(), 2u);
+  EXPECT_EQ(backend.Screen(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(backend.PresentCount(), 1u);
+}
+
+TEST(HeadlessBackendTest, MessageBoxIsRecordedAndWrittenToStderr) {
+  HeadlessBackend backend;
+  ::testing::internal::CaptureStderr();
+  backend.ShowMessageBox("DXWindow::Initialize()", "CoCreateInstance Error # -2147221164");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "DXWindow::Initialize(): CoCreateInstance Error # -2147221164\n");
+  ASSERT_EQ(backend.MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes()[0].caption, "DXWindow::Initialize()");
+}
+
+TEST(HeadlessBackendTest, EventsComeBackInTheOrderPushed) {
+  HeadlessBackend backend;
+  platform::Event first;
+  first.kind = platform::EventKind::Moved;
+  platform::Event second;
+  second.kind = platform::EventKind::Close;
+  backend.PushEvent(first);
+  backend.PushEvent(second);
+  platform::Event event;
+  ASSERT_TRUE(backend.PollEvent(&event));
+  EXPECT_EQ(event.kind, platform::EventKind::Moved);
+  ASSERT_TRUE(backend.PollEvent(&event));
+  EXPECT_EQ(event.kind, platform::EventKind::Close);
+  EXPECT_FALSE(backend.PollEvent(&event));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// What the stand-in's tests share: a fixture that gives every test a fresh headless backend,
+// fresh window services and no injected faults; a window procedure that records what it receives
+// and, as the demo's does, keeps WM_CLOSE from the default procedure; and the drawing objects
+// made the way the display set-up makes them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/direct_draw.h"
+#include "platform/headless_backend.h"
+#include "platform/win32_types.h"
+
+namespace platform_test {
+
+struct Received {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Every message that RecordingProc received since the last ClearReceived.
+std::vector<Received>& ReceivedMessages();
+void ClearReceived();
+std::vector<UINT> ReceivedNumbers();
+
+// Records the message; swallows WM_CLOSE and key messages as the demo's procedure does, and
+// passes everything else to DefWindowProcA.
+LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr const char* kClassName = "Quorva3";
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the backend with a new headless one of these settings.
+  void UseBackend(const platform::HeadlessBackend::Settings& settings);
+  // Registers the recording class and opens a window at the default size.
+  HWND OpenWindow();
+  // The factory, drawing object and, when a window is given, its client area for the primary.
+  void StartDrawing(HWND window);
+  IDirectDrawSurface* MakeOffscreen(std::uint32_t width, std::uint32_t height);
+  IDirectDrawSurface* MakePrimary();
+
+  std::unique_ptr<platform::HeadlessBackend> backend_;
+  IDirectDrawFactory* factory_ = nullptr;
+  IDirectDraw3* drawing_ = nullptr;
+  std::vector<IDirectDrawSurface*> surfaces_;
+};
+
+}  // namespace platform_test
