@@ -141,6 +141,10 @@ bool SdlBackend::StartVideo() {
   // that shows nothing.
   if (!driverAsked && !HasText(std::getenv("DISPLAY")) && !HasText(std::getenv("WAYLAND_DISPLAY")))
     return false;
+  // The frame is a plain software picture copied into the window: no GL context for it, which
+  // would only add a renderer between the pixels and the window (and under a software-rendering
+  // X server can stall the whole process).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool realDisplay =
