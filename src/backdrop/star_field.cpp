@@ -66,7 +66,8 @@ void StarField::DrawLayer(DWORD shift, BYTE colour) {
         if (starX < originX || starY < originY) continue;
         const std::uint64_t x = starX - originX;
         const std::uint64_t y = starY - originY;
-        if (x < width && y < height) PlotPixel(description, static_cast<DWORD>(x), static_cast<DWORD>(y), colour);
+        if (x < width && y < height)
+          PlotPixel(description, static_cast<DWORD>(x), static_cast<DWORD>(y), colour);
       }
     }
   }

@@ -60,7 +60,8 @@ void TextConsole::Draw() {
     band.top = slot * static_cast<std::int32_t>(kBandHeight);
     band.right = static_cast<LONG>(lineWidths[slot]);
     band.bottom = band.top + static_cast<LONG>(kBandHeight);
-    const std::int64_t row = static_cast<std::int64_t>(y) + height - static_cast<std::int64_t>(kBandHeight) * age;
+    const std::int64_t row =
+        static_cast<std::int64_t>(y) + height - static_cast<std::int64_t>(kBandHeight) * age;
     window->backbuffer->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(row), canvas->surface, &band,
                                 DDBLTFAST_NOCOLORKEY);
   }

@@ -10,7 +10,11 @@ constexpr std::int64_t kTilePitch = 16;  // arena pixels per tile column and row
 }  // namespace
 
 TileMapView::TileMapView(DXWindow* window)
-    : sheet(nullptr), map(nullptr), log(new LogFile("debug.log", true)), window(window), pixelWidth(0),
+    : sheet(nullptr),
+      map(nullptr),
+      log(new LogFile("debug.log", true)),
+      window(window),
+      pixelWidth(0),
       pixelHeight(0) {}
 
 TileMapView::~TileMapView() { delete log; }

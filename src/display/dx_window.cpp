@@ -64,7 +64,8 @@ void DXWindow::Initialize() {
   // through a null interface.
   IDirectDraw* firstDirectDraw = nullptr;
   if (factory != nullptr) {
-    const HRESULT result = factory->CreateDirectDraw(nullptr, hwnd, DDSCL_NORMAL, 0, nullptr, &firstDirectDraw);
+    const HRESULT result =
+        factory->CreateDirectDraw(nullptr, hwnd, DDSCL_NORMAL, 0, nullptr, &firstDirectDraw);
     if (firstDirectDraw == nullptr) ReportFailure(message, "CreateDirectDraw Error # ", result);
   }
 
