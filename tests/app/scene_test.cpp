@@ -1,0 +1,197 @@
+// The scene as WinMain builds it, over the headless backend, and what RenderFrame makes of it.
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "app/frame_pacing.h"
+#include "app/frame_timer.h"
+#include "app/render_frame.h"
+#include "app/scene.h"
+#include "backdrop/star_field.h"
+#include "backdrop/text_console.h"
+#include "backdrop/tile_map.h"
+#include "backdrop/tile_map_view.h"
+#include "display/bitmap_font.h"
+#include "display/dx_window.h"
+#include "platform/headless_backend.h"
+#include "worm/motion_limits.h"
+#include "worm/worm.h"
+#include "worm/worm_set.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ArenaLayout, CellsAndCounts) {
+  TileMap map(90, 90);
+  LayOutArena(&map);
+
+  struct Cell {
+    DWORD x, y;
+    BYTE tile;
+  };
+  const Cell cells[] = {
+      {30, 30, 2},    {31, 30, 19},  {32, 30, 20},  {33, 30, 8},   {34, 30, 3},   {35, 30, 169},
+      {40, 40, 86},   {41, 40, 87},  {40, 41, 88},  {41, 41, 89},  {40, 43, 92},  {41, 43, 93},
+      {45, 45, 171},  {60, 30, 169}, {30, 60, 169}, {60, 60, 169}, {31, 31, 171}, {59, 31, 171},
+      {0, 0, 170},    {89, 0, 170},  {0, 89, 170},  {89, 89, 170}, {45, 0, 170},  {1, 1, 0},
+      {29, 29, 0},    {61, 61, 0},   {46, 45, 0},   {42, 41, 0},
+  };
+  for (const Cell& c : cells) EXPECT_EQ(map.GetTile(c.x, c.y), c.tile) << c.x << ", " << c.y;
+
+  std::map<BYTE, int> counts;
+  for (DWORD y = 0; y < 90; ++y)
+    for (DWORD x = 0; x < 90; ++x) ++counts[map.GetTile(x, y)];
+  EXPECT_EQ(counts[170], 356);
+  EXPECT_EQ(counts[169], 115);
+  EXPECT_EQ(counts[171], 55);
+  int singles = 0;
+  for (BYTE tile : {2, 19, 20, 8, 3, 86, 87, 88, 89, 90, 91, 92, 93}) singles += counts[tile];
+  EXPECT_EQ(singles, 13);
+  EXPECT_EQ(counts[0], 90 * 90 - 356 - 115 - 55 - 13);
+}
+
+// One scene per process, as in the demo: WinMain's set-up and scene, without its loop.
+class SceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (g_window != nullptr) return;
+    static const fs::path directory = fs::temp_directory_path() / ("quorvane-scene-" + std::to_string(getpid()));
+    fs::create_directories(directory);
+    for (const char* name : {"tiles.bmp", "font.bmp"})
+      fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(chdir(directory.c_str()), 0);
+
+    platform::InstallBackend(&Backend());
+    g_window = new DXWindow();
+    g_window->Initialize();
+    ASSERT_NE(g_window->backbuffer, nullptr);
+    message_ = BuildScene();
+  }
+
+  static platform::HeadlessBackend& Backend() {
+    static platform::HeadlessBackend backend(platform::HeadlessBackend::Settings{.width = 640, .height = 480});
+    return backend;
+  }
+
+  // The byte that the screen shows at a client pixel (8-bit display).
+  static std::uint8_t ScreenAt(std::uint32_t x, std::uint32_t y) {
+    return Backend().Screen()[y * Backend().ScreenWidth() + x];
+  }
+
+  static inline MSG* message_ = nullptr;
+};
+
+TEST_F(SceneTest, TheWindowProcedureSizedTheViewBeforeTheFirstFrame) {
+  EXPECT_EQ(g_window->width, 640u);
+  EXPECT_EQ(g_window->height, 480u);
+  EXPECT_EQ(g_window->halfWidth, 320u);
+  EXPECT_EQ(g_window->clientRect.right, 640);
+  EXPECT_TRUE(g_window->visible);
+}
+
+TEST_F(SceneTest, ObjectListHoldsTheNineObjectsInOrder) {
+  const void* expected[] = {g_timer, g_tileView, g_font, g_console, g_starField, g_wormSet, g_limits, message_, g_window};
+  ASSERT_EQ(ObjectList.count, 9);
+  const ListNode<void>* node = ObjectList.head;
+  for (const void* object : expected) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->data, object);
+    node = node->next;
+  }
+  EXPECT_EQ(node, nullptr);
+  EXPECT_EQ(ObjectList.tail->data, g_window);
+}
+
+TEST_F(SceneTest, TheSceneIsWiredAsBuilt) {
+  EXPECT_EQ(g_limits->maxTurnRate, 0.02);
+  EXPECT_EQ(g_limits->maxSpeed, 10.0);
+  EXPECT_EQ(g_limits->minSpeed, 1.0);
+  ASSERT_EQ(g_wormSet->worms.count, 1);
+  EXPECT_EQ(g_wormSet->worms.tail->data, g_worm);
+  EXPECT_EQ(g_worm->trailLength, 100);
+  EXPECT_EQ(g_worm->window, g_window);
+  EXPECT_EQ(g_tileView->pixelWidth, 1440u);
+  EXPECT_EQ(g_tileView->pixelHeight, 1440u);
+  EXPECT_EQ(g_console->lineCount, 1u);
+  EXPECT_EQ(g_console->lineWidths[0], 29u * 8);
+  EXPECT_EQ(g_console->x, 0);
+  EXPECT_EQ(g_console->y, 360);
+  EXPECT_TRUE(fs::exists("debug.log"));
+}
+
+TEST_F(SceneTest, CameraAndViewOriginFollowTheHead) {
+  struct Case {
+    double x, y;
+    DWORD cameraX, cameraY, viewX, viewY;
+  };
+  const Case cases[] = {
+      {100.9, 50.2, 100, 50, 0, 0},
+      {900.0, 700.0, 900, 700, 580, 460},
+      {320.0, 240.0, 320, 240, 0, 0},  // equal to the half size: not greater, so 0
+      {321.5, 241.0, 321, 241, 1, 1},
+      // Left of and above the arena: the camera wraps, and so does the view origin.
+      {-5.7, -1.2, 0xFFFFFFFBu, 0xFFFFFFFFu, 0xFFFFFFFBu - 320, 0xFFFFFFFFu - 240},
+  };
+  for (const Case& c : cases) {
+    g_worm->x = c.x;
+    g_worm->y = c.y;
+    RenderFrame();
+    EXPECT_EQ(g_window->cameraX, c.cameraX) << c.x;
+    EXPECT_EQ(g_window->cameraY, c.cameraY) << c.y;
+    EXPECT_EQ(g_window->viewX, c.viewX) << c.x;
+    EXPECT_EQ(g_window->viewY, c.viewY) << c.y;
+  }
+}
+
+TEST_F(SceneTest, AHeadLeftOfTheArenaShowsItsTrailButNoTiles) {
+  // Put the whole trail far left of the arena, then draw a frame: the camera wraps around, the
+  // view lies far beyond the map so no tile is drawn, and the trail, on the same side of the
+  // origin as the head, is drawn around the centre.
+  Worm* worm = g_worm;
+  for (auto* node = worm->segments.head; node != nullptr; node = node->next) {
+    node->data->x = -2000.0;
+    node->data->y = 300.0;
+  }
+  worm->x = -2000.0;
+  worm->y = 300.0;
+  RenderFrame();
+  std::map<std::uint8_t, int> colours;
+  for (std::uint32_t y = 9; y < 360; ++y)
+    for (std::uint32_t x = 0; x < 640; ++x) ++colours[ScreenAt(x, y)];
+  for (const auto& [colour, count] : colours)
+    EXPECT_TRUE(colour == 0 || colour == 7 || colour == 8 || colour == 255) << int(colour);
+  EXPECT_GE(colours[255], 60);
+}
+
+TEST_F(SceneTest, AFrameShowsTheLayersInTheirPlaces) {
+  // A fresh worm at the arena's origin region: the first frame of the demo.
+  g_worm->x = 0;
+  g_worm->y = 0;
+  g_averageFrameTime = 0;
+  RenderFrame();
+  ASSERT_EQ(Backend().ScreenWidth(), 640u);
+  ASSERT_EQ(Backend().ScreenHeight(), 480u);
+  // The welcome line is the console's only line, at its bottom: its glyph cells are opaque, so
+  // its first character's cell holds only the glyph's white and the background's black.
+  int white = 0;
+  for (std::uint32_t y = 472; y < 480; ++y)
+    for (std::uint32_t x = 0; x < 8; ++x) {
+      EXPECT_TRUE(ScreenAt(x, y) == 0 || ScreenAt(x, y) == 255);
+      white += ScreenAt(x, y) == 255;
+    }
+  EXPECT_GT(white, 5);
+  // The wall's corner tile lands at the centre of the view when the camera is at (0, 0).
+  int tilePixels = 0;
+  for (std::uint32_t y = 240; y < 256; ++y)
+    for (std::uint32_t x = 320; x < 336; ++x) tilePixels += ScreenAt(x, y) != 0;
+  EXPECT_GT(tilePixels, 16);
+}
+
+}  // namespace
