@@ -1,0 +1,193 @@
+// Speed and memory of the backdrop layers drawn every frame: the tile view over a full 800 x 600
+// view of the arena, both star layers, and the console with 15 lines. Runs on the headless
+// display; the bitmaps are written by the benchmark into a temporary directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "backdrop/star_field.h"
+#include "backdrop/text_console.h"
+#include "backdrop/tile_map.h"
+#include "backdrop/tile_map_view.h"
+#include "display/bitmap_font.h"
+#include "display/dx_window.h"
+#include "display/sprite_sheet.h"
+#include "platform/backend.h"
+#include "platform/headless_backend.h"
+#include "platform/window_services.h"
+
+// Heap allocations, counted so that each benchmark can report how many one frame's drawing makes.
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+
+// Kept out of line, so that the compiler does not pair the malloc inside with a delete elsewhere.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+// The display window's procedure: the client size and position, as the application keeps them.
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_window != nullptr && message == WM_SIZE) {
+    g_window->width = LOWORD(static_cast<std::uintptr_t>(lParam));
+    g_window->height = HIWORD(static_cast<std::uintptr_t>(lParam));
+    g_window->halfWidth = g_window->width >> 1;
+    g_window->halfHeight = g_window->height >> 1;
+    SetRect(&g_window->clientRect, 0, 0, static_cast<int>(g_window->width),
+            static_cast<int>(g_window->height));
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+namespace {
+
+// An uncompressed 24-bit BMP; pixel(x, y) gives 0xRRGGBB.
+void WriteBmp24(const std::string& path, std::uint32_t width, std::uint32_t height,
+                const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel) {
+  const std::uint32_t rowBytes = (width * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> bytes;
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](std::uint32_t v) {
+    bytes.push_back(static_cast<std::uint8_t>(v));
+    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  bytes.push_back('B');
+  bytes.push_back('M');
+  put32(54 + rowBytes * height);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(width);
+  put32(height);
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(rowBytes * height);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  for (std::uint32_t row = height; row-- > 0;) {
+    const std::size_t start = bytes.size();
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t rgb = pixel(x, row);
+      bytes.push_back(static_cast<std::uint8_t>(rgb));
+      bytes.push_back(static_cast<std::uint8_t>(rgb >> 8));
+      bytes.push_back(static_cast<std::uint8_t>(rgb >> 16));
+    }
+    bytes.resize(start + rowBytes, 0);
+  }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// One headless display of 800 x 600 with the back buffer, in a temporary working directory with
+// a tile sheet of 16 x 11 cells and a font of 16 x 6 cells. Made once for the whole run.
+struct Display {
+  Display() : backend(Settings()) {
+    char pattern[] = "/tmp/quorvane-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    directory = pattern;
+    std::filesystem::current_path(directory);
+    WriteBmp24("tiles.bmp", 256, 176, [](std::uint32_t x, std::uint32_t y) {
+      return (x + y) % 5 == 0 ? 0u : 0x102030u * (1 + (x * 7 + y) % 7);
+    });
+    WriteBmp24("font.bmp", 128, 48,
+               [](std::uint32_t x, std::uint32_t y) { return (x ^ y) & 1 ? 0xFFFFFFu : 0u; });
+    platform::InstallBackend(&backend);
+    g_window = new DXWindow;
+    g_window->Initialize();
+    if (g_window->backbuffer == nullptr || g_window->width != 800 || g_window->height != 600) std::abort();
+  }
+  ~Display() { std::filesystem::remove_all(directory); }
+
+  static platform::HeadlessBackend::Settings Settings() {
+    platform::HeadlessBackend::Settings settings;
+    settings.width = 800;
+    settings.height = 600;
+    return settings;
+  }
+
+  // The camera in the middle of the 1440 x 1440 arena.
+  void CentreCamera() const {
+    g_window->cameraX = 720;
+    g_window->cameraY = 720;
+  }
+
+  platform::HeadlessBackend backend;
+  std::string directory;
+};
+
+Display& TheDisplay() {
+  static Display display;
+  return display;
+}
+
+void ReportAllocations(benchmark::State& state, std::uint64_t before) {
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                          benchmark::Counter::kAvgIterations);
+}
+
+// Every cell of the 90 x 90 arena holds a tile, so each of the about 51 x 39 cells in view costs
+// one colour-keyed copy: the most a frame of the tile layer can cost.
+void BM_TileMapViewDraw(benchmark::State& state) {
+  Display& display = TheDisplay();
+  display.CentreCamera();
+  TileMap map(90, 90);
+  for (DWORD r = 0; r < 90; ++r)
+    for (DWORD c = 0; c < 90; ++c) map.SetTile(c, r, static_cast<BYTE>(1 + (c * 3 + r) % 171));
+  SpriteSheet sheet(g_window, "tiles.bmp", 16, 16);
+  TileMapView view(g_window);
+  view.SetMap(&map, false);
+  view.SetSheet(&sheet, false);
+
+  const std::uint64_t before = g_allocations.load();
+  for (auto _ : state) view.Draw();
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_TileMapViewDraw);
+
+void BM_StarFieldDrawLayer(benchmark::State& state) {
+  Display& display = TheDisplay();
+  display.CentreCamera();
+  StarField stars(g_window, "font.bmp");
+  const DWORD shift = static_cast<DWORD>(state.range(0));
+
+  const std::uint64_t before = g_allocations.load();
+  for (auto _ : state) stars.DrawLayer(shift, 7);
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_StarFieldDrawLayer)->Arg(1)->Arg(2);
+
+void BM_TextConsoleDraw(benchmark::State& state) {
+  TheDisplay();
+  BitmapFont font(g_window, "font.bmp");
+  TextConsole console(g_window, 0, 360, 480, 120);
+  console.SetFont(&font);
+  for (int n = 0; n < 15; ++n) console.AddLine("The quick brown fox jumps over the lazy worm, line by line.");
+
+  const std::uint64_t before = g_allocations.load();
+  for (auto _ : state) console.Draw();
+  ReportAllocations(state, before);
+}
+BENCHMARK(BM_TextConsoleDraw);
+
+}  // namespace
+
+BENCHMARK_MAIN();
