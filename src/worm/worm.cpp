@@ -1,6 +1,7 @@
 #include "worm/worm.h"
 
 #include "display/plotting.h"
+#include "support/truncate.h"
 
 Worm* g_worm = nullptr;
 
@@ -9,14 +10,6 @@ namespace {
 // Lock flags of the drawing layers: wait for the surface, write only, no system lock.
 constexpr DWORD kLockFlags = DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
 constexpr std::uint8_t kFirstColour = 255;
-
-// Truncation towards zero to a 32-bit integer. A value out of that range (an arena position
-// billions of pixels away) gives the lowest integer, as the processor's own conversion does,
-// instead of undefined behaviour.
-std::int32_t TruncateToInt32(double value) {
-  if (value > -2147483649.0 && value < 2147483648.0) return static_cast<std::int32_t>(value);
-  return INT32_MIN;
-}
 
 DWORD Distance(DWORD a, DWORD b) { return a < b ? b - a : a - b; }
 

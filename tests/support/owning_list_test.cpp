@@ -8,14 +8,20 @@
 
 namespace {
 
-// An element that records its release, and the list's count at that moment, in a shared log.
+// An element that records its release in a shared log, and the list's count at that moment when
+// it is given the list.
 struct Tracked {
-  Tracked(std::string name, std::vector<std::string>* log, const OwningList<Tracked>* list = nullptr)
-      : name(std::move(name)), log(log), list(list) {}
-  ~Tracked() { log->push_back(list == nullptr ? name : name + "@" + std::to_string(list->count)); }
+  Tracked(std::string name, std::vector<std::string>* log, const OwningList<Tracked>* list = nullptr,
+          std::vector<std::int32_t>* counts = nullptr)
+      : name(std::move(name)), log(log), list(list), counts(counts) {}
+  ~Tracked() {
+    log->push_back(name);
+    if (list != nullptr) counts->push_back(list->count);
+  }
   std::string name;
   std::vector<std::string>* log;
   const OwningList<Tracked>* list;
+  std::vector<std::int32_t>* counts;
 };
 
 // The names from head to tail, after checking every link in both directions and the count.
@@ -83,6 +89,7 @@ TEST_F(OwningListTest, RemoveRelinksAndReleasesOnlyThatElement) {
     int size;
     Names left;
   };
+  const char* const kNodeNames[] = {"n0", "n1", "n2"};
   const Case cases[] = {
       {"only node", 0, 1, {}},
       {"tail of two", 1, 2, {"n0"}},
@@ -96,11 +103,11 @@ TEST_F(OwningListTest, RemoveRelinksAndReleasesOnlyThatElement) {
     released.clear();
     {
       OwningList<Tracked> list;
-      for (int i = 0; i < c.size; ++i) list.PushBack(new Tracked("n" + std::to_string(i), &released));
+      for (int i = 0; i < c.size; ++i) list.PushBack(Make(kNodeNames[i]));
       ListNode<Tracked>* node = list.head;
       for (int i = 0; i < c.position; ++i) node = node->next;
       list.Remove(node);
-      EXPECT_EQ(released, Names{"n" + std::to_string(c.position)});
+      EXPECT_EQ(released, Names{kNodeNames[c.position]});
       EXPECT_EQ(Contents(list), c.left);
       // The list still works at both ends afterwards.
       list.PushBack(Make("back"));
@@ -125,13 +132,15 @@ TEST_F(OwningListTest, NodeWithoutElementIsDeletedAlone) {
 TEST_F(OwningListTest, DestructionClearsTheCountThenReleasesFromTailToHead) {
   { OwningList<Tracked> empty; }
   EXPECT_TRUE(released.empty());
+  std::vector<std::int32_t> counts;
   {
     OwningList<Tracked> list;
-    list.PushBack(new Tracked("A", &released, &list));
-    list.PushBack(new Tracked("B", &released, &list));
-    list.PushBack(new Tracked("C", &released, &list));
+    list.PushBack(new Tracked("A", &released, &list, &counts));
+    list.PushBack(new Tracked("B", &released, &list, &counts));
+    list.PushBack(new Tracked("C", &released, &list, &counts));
   }
-  EXPECT_EQ(released, (Names{"C@0", "B@0", "A@0"}));
+  EXPECT_EQ(released, (Names{"C", "B", "A"}));
+  EXPECT_EQ(counts, (std::vector<std::int32_t>{0, 0, 0}));
 }
 
 // Untyped blocks are released as plain memory: no destructor runs. (The sanitizer build would

@@ -1,0 +1,121 @@
+// Speed of the worm layer and of the generator that the star field reseeds for every cell:
+// one frame of a 100-point worm drawn into a real back buffer, one steer, one Seed and Next.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "display/dx_window.h"
+#include "platform/com.h"
+#include "platform/direct_draw.h"
+#include "support/random_generator.h"
+#include "support/truncate.h"
+#include "worm/worm.h"
+
+namespace {
+
+// The drawing objects and a 1600 x 1200 back buffer on the default headless backend.
+struct Display {
+  Display() {
+    CoInitialize(nullptr);
+    CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
+                     reinterpret_cast<void**>(&factory));
+    IDirectDraw* first = nullptr;
+    if (factory != nullptr) factory->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &first);
+    if (first != nullptr) {
+      first->QueryInterface(IID_IDirectDraw3, reinterpret_cast<void**>(&directDraw));
+      first->Release();
+    }
+    if (directDraw != nullptr) {
+      DDSURFACEDESC description;
+      std::memset(&description, 0, sizeof description);
+      description.dwSize = kSurfaceDescVersion;
+      description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+      description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+      description.dwWidth = kBackbufferWidth;
+      description.dwHeight = kBackbufferHeight;
+      directDraw->CreateSurface(&description, &window.backbuffer, nullptr);
+    }
+    window.surfaceDesc.dwSize = kSurfaceDescVersion;
+    window.width = 800;
+    window.height = 600;
+    window.halfWidth = 400;
+    window.halfHeight = 300;
+  }
+  ~Display() {
+    if (window.backbuffer != nullptr) window.backbuffer->Release();
+    if (directDraw != nullptr) directDraw->Release();
+    if (factory != nullptr) factory->Release();
+  }
+
+  // The camera on the worm's head, as the frame composition places it.
+  void FollowHead(const Worm& worm) {
+    window.cameraX = static_cast<DWORD>(TruncateToInt32(worm.x));
+    window.cameraY = static_cast<DWORD>(TruncateToInt32(worm.y));
+    window.viewX = window.cameraX > window.halfWidth ? window.cameraX - window.halfWidth : 0;
+    window.viewY = window.cameraY > window.halfHeight ? window.cameraY - window.halfHeight : 0;
+  }
+
+  IDirectDrawFactory* factory = nullptr;
+  IDirectDraw3* directDraw = nullptr;
+  DXWindow window;
+};
+
+MotionLimits limits{0.02, 10.0, 1.0};
+
+// One frame of a worm that turns steadily at top speed, so that most points are apart and
+// joined by lines, with the view following the head: almost the whole trail is visible.
+void BM_WormAdvanceAndDraw(benchmark::State& state) {
+  Display display;
+  if (display.window.backbuffer == nullptr) {
+    state.SkipWithError("no back buffer");
+    return;
+  }
+  Worm worm(&display.window, &limits, 100);
+  worm.Steer(0.012, 0.0007);
+  for (int frame = 0; frame < 200; ++frame) {
+    display.FollowHead(worm);
+    worm.AdvanceAndDraw();
+  }
+  for (auto _ : state) {
+    display.FollowHead(worm);
+    worm.AdvanceAndDraw();
+  }
+  state.SetItemsProcessed(state.iterations() * 100);  // trail points
+}
+BENCHMARK(BM_WormAdvanceAndDraw);
+
+// A steer with no frame in between: each one replaces the length-1 segment of the last, one
+// segment and one list node freed and one of each allocated.
+void BM_WormSteer(benchmark::State& state) {
+  DXWindow window;
+  Worm worm(&window, &limits, 100);
+  worm.AdvanceAndDraw();
+  double turnChange = 0.0;
+  for (auto _ : state) {
+    turnChange = -turnChange + 0.0007;
+    worm.Steer(0.0, turnChange);
+  }
+  benchmark::DoNotOptimize(worm.segments.count);
+}
+BENCHMARK(BM_WormSteer);
+
+// What the star field does for each cell of the sky: reseed, then draw a few numbers.
+void BM_RandomSeedAndNext(benchmark::State& state) {
+  RandomGenerator generator(55555);
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    generator.Seed(seed++);
+    benchmark::DoNotOptimize(generator.Next());
+    benchmark::DoNotOptimize(generator.Next());
+  }
+}
+BENCHMARK(BM_RandomSeedAndNext);
+
+void BM_RandomNext(benchmark::State& state) {
+  RandomGenerator generator(55555);
+  for (auto _ : state) benchmark::DoNotOptimize(generator.Next());
+}
+BENCHMARK(BM_RandomNext);
+
+}  // namespace
