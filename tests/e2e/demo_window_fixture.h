@@ -1,0 +1,69 @@
+#pragma once
+// The fixture of the end-to-end tests: an X server of the test's own, the real demo in it, its
+// window found and focused, and the means to type into it and to take screenshots of it. Every
+// step has a deadline; TearDown ends whatever is still running.
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "screenshot.h"
+#include "virtual_display.h"
+#include "x_client.h"
+
+namespace e2e {
+
+// The client area of the demo's window when it opens.
+inline constexpr int kDefaultWidth = 800;
+inline constexpr int kDefaultHeight = 600;
+
+// How long the demo may take to end once asked to quit, or to give up without a display.
+inline constexpr int kQuitLimitMs = QUORVANE_E2E_QUIT_LIMIT_MS;
+
+class DemoWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts Xvfb with a screen of the given size, the demo on it, and waits until its window is
+  // visible and has the keyboard focus. Use with ASSERT_NO_FATAL_FAILURE.
+  void StartDemo(int screenWidth = 1024, int screenHeight = 768);
+
+  // Runs xdotool on the test's display; fails the test unless it succeeds in time.
+  void Xdotool(const std::vector<std::string>& arguments);
+
+  // A screenshot of the demo's client area; also written as <label>.ppm to the scratch directory,
+  // which is kept when the test fails. Use with ASSERT_NO_FATAL_FAILURE.
+  void TakeShot(const std::string& label, Screenshot* shot);
+
+  // What a window manager sends when the window's close button is clicked.
+  void SendCloseRequest();
+
+  // Waits up to two seconds for the server to report the window at this size.
+  bool WaitForWindowSize(int width, int height);
+
+  // Starts the demo with the given environment (its working directory the build directory,
+  // stderr into the scratch directory). Use with ASSERT_NO_FATAL_FAILURE.
+  void StartDemoProcess(const std::map<std::string, std::string>& environment);
+
+  // Waits up to limitMs for the demo to end. Returns whether it did, with its wait status and
+  // the time it took.
+  bool WaitForDemoExit(int limitMs, int* status, double* elapsedMs);
+  bool DemoRunning();
+
+  // The environment to run the demo in: this process's, without any display.
+  std::map<std::string, std::string> EnvironmentWithoutDisplay() const;
+  std::map<std::string, std::string> EnvironmentWithDisplay() const;
+  std::string DemoErrors() const;
+
+  std::string scratch_;
+  VirtualDisplay display_;
+  XConnection x_ = nullptr;
+  XWindowId window_ = 0;
+  pid_t demo_ = -1;
+};
+
+}  // namespace e2e

@@ -1,0 +1,74 @@
+// Ending the demo: Escape, the window's close button and Alt+F4 each end it at once with status
+// 0; without any display it gives up at once with status 1 and says why on stderr.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <ostream>
+
+#include "child_process.h"
+#include "demo_window_fixture.h"
+
+namespace e2e {
+namespace {
+
+enum class QuitBy { Escape, CloseButton, AltF4 };
+
+struct QuitCase {
+  const char* name;
+  QuitBy by;
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const QuitCase& value, std::ostream* out) { *out << value.name; }
+
+class QuitTest : public DemoWindowFixture, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitTest, EndsAtOnceWithStatusZero) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_TRUE(DemoRunning()) << DemoErrors();
+
+  switch (GetParam().by) {
+    case QuitBy::Escape:
+      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
+      break;
+    case QuitBy::CloseButton:
+      SendCloseRequest();
+      break;
+    case QuitBy::AltF4:
+      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "alt+F4"}));
+      break;
+  }
+
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs))
+      << "the demo was still running " << kQuitLimitMs << " ms after the request";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+      << DemoErrors();
+  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuitTest,
+                         ::testing::Values(QuitCase{"Escape", QuitBy::Escape},
+                                           QuitCase{"CloseButton", QuitBy::CloseButton},
+                                           QuitCase{"AltF4", QuitBy::AltF4}),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+
+using NoDisplayTest = DemoWindowFixture;
+
+TEST_F(NoDisplayTest, GivesUpWithStatusOneAndSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay()));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs))
+      << "the demo was still running " << kQuitLimitMs << " ms after it started without a display";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+      << "the demo ended with " << DescribeStatus(status);
+  EXPECT_NE(DemoErrors().find("CreateWindow Error # "), std::string::npos) << "stderr:\n" << DemoErrors();
+  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+}
+
+}  // namespace
+}  // namespace e2e
