@@ -200,6 +200,16 @@ TEST_F(CaptureToolTest, EveryDepthShowsTheSamePicture) {
   EXPECT_GT(compared, 2000u);
 }
 
+TEST_F(CaptureToolTest, ARelativeOutputPathIsTheCallersNotTheDemos) {
+  const fs::path before = fs::current_path();
+  fs::current_path(directory_);
+  const Result result = Run("--out relative.bmp");
+  fs::current_path(before);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(File("relative.bmp")));
+  EXPECT_FALSE(fs::exists(fs::path(QUORVANE_BUILD_DIR) / "relative.bmp"));
+}
+
 TEST_F(CaptureToolTest, ResizesAndAnEmptyClientAreaRunOn) {
   const fs::path out = File("resized.bmp");
   Result result = Run("--input '" + Script("5*. size:800x600 5*.") + "' --out '" + out.string() + "'");

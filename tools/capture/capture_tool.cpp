@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane3-capture: %s\n%s\n", error.c_str(), capture::kUsage);
     return 2;
   }
+  // The picture's path is the caller's, not the demo's working directory.
+  if (!options.out.empty()) options.out = std::filesystem::absolute(options.out).string();
   if (chdir(options.assets.c_str()) != 0) {
     std::fprintf(stderr, "quorvane3-capture: cannot run in %s: %s\n%s\n", options.assets.c_str(),
                  std::strerror(errno), capture::kUsage);
