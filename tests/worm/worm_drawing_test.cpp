@@ -20,7 +20,7 @@ constexpr double kPi = std::numbers::pi;
 
 // One segment of a hand-made trail: its first point as the frame will draw it, its straight
 // motion, its length after the frame and its colour.
-struct SegmentSpec {
+struct SegmentPlan {
   double x, y, heading, speed;
   std::int32_t length;
   std::uint8_t colour;
@@ -50,10 +50,10 @@ class WormDrawingTest : public ::testing::Test {
   // Replaces the worm's trail with the segments, oldest first. The oldest is placed one step back,
   // since the frame first moves it one step, and one point longer; the newest one point shorter,
   // since the frame lengthens it.
-  void SetTrail(const std::vector<SegmentSpec>& specs) {
+  void SetTrail(const std::vector<SegmentPlan>& plans) {
     while (worm.segments.head != nullptr) worm.segments.Remove(worm.segments.head);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-      const SegmentSpec& s = specs[i];
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      const SegmentPlan& s = plans[i];
       double x = s.x;
       double y = s.y;
       std::int32_t length = s.length;
@@ -62,7 +62,7 @@ class WormDrawingTest : public ::testing::Test {
         y = y - s.speed * std::sin(s.heading);
         length += 1;
       }
-      if (i + 1 == specs.size()) length -= 1;
+      if (i + 1 == plans.size()) length -= 1;
       worm.segments.PushBack(
           new WormSegment(x, y, s.speed, 0.0, s.heading, 0.0, 0.0, &limits, length, s.colour));
     }
@@ -156,7 +156,7 @@ TEST_F(WormDrawingTest, NothingIsDrawnOutsideTheViewOrTheBackbuffer) {
   struct Case {
     const char* what;
     DWORD width, height, cameraX, cameraY;
-    SegmentSpec trail;  // 100 points, speed 1, straight
+    SegmentPlan trail;  // 100 points, speed 1, straight
     Points expected;
   };
   const Case cases[] = {
