@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,9 @@ pid_t StartChild(const ChildSetup& setup, std::string* reason) {
 
   const pid_t pid = fork();
   if (pid == 0) {
+    // Children go with the test: a test program killed at its time limit leaves no X server or
+    // demo behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
     dup2(errors, STDERR_FILENO);

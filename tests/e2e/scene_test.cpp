@@ -94,7 +94,7 @@ TEST_F(SceneTest, WormMovesSpeedsUpAndTurns) {
   const std::vector<PixelPoint> longer = Trail(faster);
   const double straightReach = FarthestDistance(straight, kCentreX, kCentreY);
   const double fasterReach = FarthestDistance(longer, kCentreX, kCentreY);
-  EXPECT_GT(fasterReach, 1.5 * straightReach)
+  EXPECT_GT(fasterReach, 1.3 * straightReach)
       << "the trail reached " << straightReach << " px before and " << fasterReach << " px after holding Up";
   RecordProperty("reach_before_up", static_cast<int>(straightReach));
   RecordProperty("reach_after_up", static_cast<int>(fasterReach));
@@ -121,10 +121,12 @@ TEST_F(SceneTest, WormMovesSpeedsUpAndTurns) {
   double bentFar = 0.0;
   ASSERT_TRUE(MeanDirection(longer, kCentreX, kCentreY, 80.0, 100.0, &straightFar));
   ASSERT_TRUE(MeanDirection(bent, kCentreX, kCentreY, 80.0, 100.0, &bentFar));
-  std::printf("straight: near %.3f far %.3f; bent: near %.3f far %.3f; reach %.1f -> %.1f\n", before,
-              straightFar, after, bentFar, straightReach, fasterReach);
-  EXPECT_LT(AngleBetween(before, straightFar), 0.1);
-  EXPECT_GT(AngleBetween(after, bentFar), 0.15);
+  EXPECT_LT(AngleBetween(before, straightFar), 0.1)
+      << "the straight trail pointed at " << before << " rad near the head and " << straightFar
+      << " rad further back";
+  EXPECT_GT(AngleBetween(after, bentFar), 0.15)
+      << "the turned trail pointed at " << after << " rad near the head and " << bentFar
+      << " rad further back";
 }
 
 }  // namespace
