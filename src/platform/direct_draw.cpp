@@ -32,6 +32,12 @@ struct Area {
   std::int64_t bottom = 0;
 
   bool Empty() const { return left >= right || top >= bottom; }
+  void Move(std::int64_t dx, std::int64_t dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   bool Inside(std::int64_t width, std::int64_t height) const {
     return left >= 0 && top >= 0 && right <= width && bottom <= height;
   }
@@ -93,6 +99,16 @@ void CopyKeyedRow<1>(BYTE* to, const BYTE* from, std::uint32_t columns, DWORD lo
   }
 }
 
+// 8 bits between two surfaces: every destination byte is rewritten with either the source byte
+// or itself, a form that the compiler turns into vector blends.
+void CopyKeyedBytes(BYTE* __restrict to, const BYTE* __restrict from, std::uint32_t columns, DWORD low,
+                    DWORD span) {
+  for (std::uint32_t column = 0; column < columns; ++column) {
+    const BYTE value = from[column];
+    to[column] = DWORD{value} - low > span ? value : to[column];
+  }
+}
+
 struct CopyJob {
   BYTE* to = nullptr;
   const BYTE* from = nullptr;
@@ -125,7 +141,10 @@ void CopyPixels(const CopyJob& job) {
     }
     switch (job.bytesPerPixel) {
       case 1:
-        CopyKeyedRow<1>(to, from, job.columns, job.keyLow, job.keySpan, backward);
+        if (!job.sameSurface)
+          CopyKeyedBytes(to, from, job.columns, job.keyLow, job.keySpan);
+        else
+          CopyKeyedRow<1>(to, from, job.columns, job.keyLow, job.keySpan, backward);
         break;
       case 2:
         CopyKeyedRow<2>(to, from, job.columns, job.keyLow, job.keySpan, backward);
@@ -405,10 +424,7 @@ HRESULT IDirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* description, DWORD, 
   if (rect != nullptr) {
     // On the primary surface the rectangle is in screen coordinates.
     area = ToArea(*rect);
-    if (primary_) {
-      area.left -= screenX_, area.right -= screenX_;
-      area.top -= screenY_, area.bottom -= screenY_;
-    }
+    if (primary_) area.Move(-screenX_, -screenY_);
     if (area.Empty() || !area.Inside(width_, height_)) return refuse(DDERR_INVALIDRECT);
   }
   BYTE* memory = pixels_.empty() ? nullptr
@@ -498,10 +514,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   source->FollowClientArea();
   // The source rectangle, in the source's memory (the primary surface's is in screen coordinates).
   Area from = sourceRect != nullptr ? ToArea(*sourceRect) : Area{0, 0, source->width_, source->height_};
-  if (sourceRect != nullptr && source->primary_) {
-    from.left -= source->screenX_, from.right -= source->screenX_;
-    from.top -= source->screenY_, from.bottom -= source->screenY_;
-  }
+  if (sourceRect != nullptr && source->primary_) from.Move(-source->screenX_, -source->screenY_);
   if (from.Empty() || !from.Inside(source->width_, source->height_)) return DDERR_INVALIDRECT;
 
   std::int64_t toX = x;
@@ -513,8 +526,14 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
     // Screen coordinates, clipped to the client area, which is all of the screen that is kept.
     toX = ScreenCoordinate(x) - screenX_;
     toY = ScreenCoordinate(y) - screenY_;
-    if (toX < 0) from.left -= toX, toX = 0;
-    if (toY < 0) from.top -= toY, toY = 0;
+    if (toX < 0) {
+      from.left -= toX;
+      toX = 0;
+    }
+    if (toY < 0) {
+      from.top -= toY;
+      toY = 0;
+    }
     from.right = std::min<std::int64_t>(from.right, from.left + (std::int64_t{width_} - toX));
     from.bottom = std::min<std::int64_t>(from.bottom, from.top + (std::int64_t{height_} - toY));
     if (from.Empty()) return DD_OK;

@@ -262,10 +262,15 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   // Clip the copy to both the bitmap and the surface; a cut on one side moves the other with it.
   long long left = x, top = y, sourceLeft = sourceX, sourceTop = sourceY;
   long long columns = width, rows = height;
-  if (left < 0) sourceLeft -= left, columns += left, left = 0;
-  if (top < 0) sourceTop -= top, rows += top, top = 0;
-  if (sourceLeft < 0) left -= sourceLeft, columns += sourceLeft, sourceLeft = 0;
-  if (sourceTop < 0) top -= sourceTop, rows += sourceTop, sourceTop = 0;
+  // Moves both starts forward together until neither lies before its edge.
+  auto clipStart = [](long long& start, long long& sourceStart, long long& count) {
+    const long long cut = std::max({0ll, -start, -sourceStart});
+    start += cut;
+    sourceStart += cut;
+    count -= cut;
+  };
+  clipStart(left, sourceLeft, columns);
+  clipStart(top, sourceTop, rows);
   columns = std::min({columns, static_cast<long long>(surface.Width()) - left,
                       static_cast<long long>(image.width) - sourceLeft});
   rows = std::min({rows, static_cast<long long>(surface.Height()) - top,

@@ -33,9 +33,7 @@ void PlatformTest::SetUp() {
 }
 
 void PlatformTest::TearDown() {
-  for (IDirectDrawSurface* surface : surfaces_) surface->Release();
-  if (drawing_ != nullptr) drawing_->Release();
-  if (factory_ != nullptr) factory_->Release();
+  ReleaseDrawing();
   platform::InstallBackend(nullptr);
   platform::InjectedFaults() = {};
   platform::ResetWindowServices();
@@ -59,7 +57,17 @@ HWND PlatformTest::OpenWindow() {
   return window;
 }
 
+void PlatformTest::ReleaseDrawing() {
+  for (IDirectDrawSurface* surface : surfaces_) surface->Release();
+  surfaces_.clear();
+  if (drawing_ != nullptr) drawing_->Release();
+  drawing_ = nullptr;
+  if (factory_ != nullptr) factory_->Release();
+  factory_ = nullptr;
+}
+
 void PlatformTest::StartDrawing(HWND window) {
+  ReleaseDrawing();
   void* factory = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
                              &factory),

@@ -44,6 +44,8 @@ class PlatformTest : public ::testing::Test {
   HWND OpenWindow();
   // The factory, drawing object and, when a window is given, its client area for the primary.
   void StartDrawing(HWND window);
+  // Releases the surfaces, the drawing object and the factory that the test made.
+  void ReleaseDrawing();
   IDirectDrawSurface* MakeOffscreen(std::uint32_t width, std::uint32_t height);
   IDirectDrawSurface* MakePrimary();
 

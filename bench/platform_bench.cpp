@@ -1,0 +1,144 @@
+// Speed of the stand-in's copies: the tile copies and the present that every frame of the demo
+// makes, at the demo's 8 bits per pixel, on the headless backend.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/com.h"
+#include "platform/direct_draw.h"
+#include "platform/headless_backend.h"
+#include "platform/window_services.h"
+
+namespace {
+
+// A window, the drawing object and its surfaces, made as the display set-up makes them.
+class Drawing {
+ public:
+  explicit Drawing(std::uint32_t clientWidth = 640, std::uint32_t clientHeight = 480)
+      : backend_(platform::HeadlessBackend::Settings{clientWidth, clientHeight, 0, 0, 8, 0, true}) {
+    platform::InstallBackend(&backend_);
+    platform::ResetWindowServices();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Quorva3";
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(0, "Quorva3", "Quorvane 3", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    void* factory = nullptr;
+    CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory, &factory);
+    factory_ = static_cast<IDirectDrawFactory*>(factory);
+    IDirectDraw* first = nullptr;
+    factory_->CreateDirectDraw(nullptr, window_, DDSCL_NORMAL, 0, nullptr, &first);
+    void* drawing = nullptr;
+    first->QueryInterface(IID_IDirectDraw3, &drawing);
+    first->Release();
+    drawing_ = static_cast<IDirectDraw3*>(drawing);
+    drawing_->SetCooperativeLevel(window_, DDSCL_NORMAL);
+  }
+
+  ~Drawing() {
+    for (IDirectDrawSurface* surface : surfaces_) surface->Release();
+    drawing_->Release();
+    factory_->Release();
+    platform::ResetWindowServices();
+    platform::InstallBackend(nullptr);
+  }
+
+  IDirectDrawSurface* Offscreen(std::uint32_t width, std::uint32_t height) {
+    DDSURFACEDESC description{};
+    description.dwSize = kSurfaceDescVersion;
+    description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    description.dwWidth = width;
+    description.dwHeight = height;
+    IDirectDrawSurface* surface = nullptr;
+    drawing_->CreateSurface(&description, &surface, nullptr);
+    DDCOLORKEY key{0, 0};
+    surface->SetColorKey(DDCKEY_SRCBLT, &key);
+    // Half the pixels are the colour key, as in a sheet of glyphs or tiles.
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width; ++x)
+        surface->Pixels()[y * surface->Pitch() + x] = static_cast<BYTE>(((x ^ y) & 1) != 0 ? 0 : 1 + (x + y) % 200);
+    surfaces_.push_back(surface);
+    return surface;
+  }
+
+  IDirectDrawSurface* Primary() {
+    DDSURFACEDESC description{};
+    description.dwSize = kSurfaceDescVersion;
+    description.dwFlags = DDSD_CAPS;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface* surface = nullptr;
+    drawing_->CreateSurface(&description, &surface, nullptr);
+    surfaces_.push_back(surface);
+    return surface;
+  }
+
+  platform::HeadlessBackend& Backend() { return backend_; }
+
+ private:
+  platform::HeadlessBackend backend_;
+  HWND window_ = nullptr;
+  IDirectDrawFactory* factory_ = nullptr;
+  IDirectDraw3* drawing_ = nullptr;
+  std::vector<IDirectDrawSurface*> surfaces_;
+};
+
+// One 16 x 16 keyed tile per iteration, walking over the back buffer as the tile view does.
+void BM_BltFastKeyedTile16(benchmark::State& state) {
+  Drawing drawing;
+  IDirectDrawSurface* sheet = drawing.Offscreen(256, 256);
+  IDirectDrawSurface* back = drawing.Offscreen(1600, 1200);
+  std::uint32_t cell = 0;
+  for (auto _ : state) {
+    const LONG left = static_cast<LONG>((cell % 16) * 16);
+    const LONG top = static_cast<LONG>(((cell / 16) % 16) * 16);
+    RECT source{left, top, left + 16, top + 16};
+    const DWORD x = (cell * 16) % 640;
+    const DWORD y = ((cell / 40) * 16) % 480;
+    benchmark::DoNotOptimize(back->BltFast(x, y, sheet, &source, DDBLTFAST_SRCCOLORKEY));
+    ++cell;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * 16 * 16);
+}
+BENCHMARK(BM_BltFastKeyedTile16);
+
+// The console's copy: an opaque 640 x 480 rectangle between two offscreen surfaces.
+void BM_BltFastOpaque640x480(benchmark::State& state) {
+  Drawing drawing;
+  IDirectDrawSurface* source = drawing.Offscreen(640, 480);
+  IDirectDrawSurface* back = drawing.Offscreen(1600, 1200);
+  RECT whole{0, 0, 640, 480};
+  for (auto _ : state) benchmark::DoNotOptimize(back->BltFast(0, 0, source, &whole, DDBLTFAST_NOCOLORKEY));
+  state.SetBytesProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_BltFastOpaque640x480);
+
+// The headless backend taking a 640 x 480 frame.
+void BM_HeadlessPresent(benchmark::State& state) {
+  platform::HeadlessBackend backend;
+  std::vector<std::uint8_t> memory(640 * 480, 7);
+  const platform::Frame frame{memory.data(), 640, 640, 480, 8};
+  for (auto _ : state) backend.Present(frame);
+  state.SetBytesProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_HeadlessPresent);
+
+// The demo's present: the client-sized part of the back buffer onto the primary surface, which
+// shows it through the headless backend at once.
+void BM_PresentThroughPrimary(benchmark::State& state) {
+  Drawing drawing;
+  IDirectDrawSurface* back = drawing.Offscreen(1600, 1200);
+  IDirectDrawSurface* primary = drawing.Primary();
+  RECT client{0, 0, 640, 480};
+  for (auto _ : state) benchmark::DoNotOptimize(primary->BltFast(0, 0, back, &client, DDBLTFAST_WAIT));
+  state.SetBytesProcessed(state.iterations() * 640 * 480);
+  state.counters["presents"] = static_cast<double>(drawing.Backend().PresentCount());
+}
+BENCHMARK(BM_PresentThroughPrimary);
+
+}  // namespace
