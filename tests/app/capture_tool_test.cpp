@@ -45,12 +45,11 @@ class CaptureToolTest : public ::testing::Test {
     return path.string();
   }
 
-  // Runs the tool in the build tree that holds the bitmaps. The demo keeps its scene until the
-  // process ends, as designed, so the sanitizer build's leak check is off for these runs only.
+  // Runs the tool in the build tree that holds the bitmaps.
   Result Run(const std::string& arguments) const {
     const fs::path out = File("stdout.txt");
     const fs::path err = File("stderr.txt");
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(QUORVANE_CAPTURE) + "' --assets '" +
+    const std::string command = '\'' + std::string(QUORVANE_CAPTURE) + "' --assets '" +
                                 QUORVANE_BUILD_DIR + "' " + arguments + " >'" + out.string() + "' 2>'" +
                                 err.string() + "'";
     Result result;
