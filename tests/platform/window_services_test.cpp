@@ -351,7 +351,9 @@ TEST_F(WindowServicesTest, MessagesAreStampedWithTheTickCount) {
 }
 
 TEST_F(WindowServicesTest, MessageBoxShowsThroughTheBackendAndReturnsOk) {
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(nullptr, "CreateWindow Error # 1407", "DXWindow::Initialize()", MB_OK), IDOK);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "DXWindow::Initialize(): CreateWindow Error # 1407\n");
   ASSERT_EQ(backend_->MessageBoxes().size(), 1u);
   EXPECT_EQ(backend_->MessageBoxes()[0].caption, "DXWindow::Initialize()");
   EXPECT_EQ(backend_->MessageBoxes()[0].text, "CreateWindow Error # 1407");
