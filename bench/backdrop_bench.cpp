@@ -2,15 +2,15 @@
 // view of the arena, both star layers, and the console with 15 lines. Runs on the headless
 // display; the bitmaps are written by the benchmark into a temporary directory.
 #include <benchmark/benchmark.h>
+
+#include "allocation_counter.h"
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,19 +25,6 @@
 #include "platform/headless_backend.h"
 #include "platform/window_services.h"
 
-// Heap allocations, counted so that each benchmark can report how many one frame's drawing makes.
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Kept out of line, so that the compiler does not pair the malloc inside with a delete elsewhere.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 // The display window's procedure: the client size and position, as the application keeps them.
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,10 +126,6 @@ Display& TheDisplay() {
   return display;
 }
 
-void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                          benchmark::Counter::kAvgIterations);
-}
 
 // Every cell of the 90 x 90 arena holds a tile, so each of the about 51 x 39 cells in view costs
 // one colour-keyed copy: the most a frame of the tile layer can cost.
@@ -157,9 +140,9 @@ void BM_TileMapViewDraw(benchmark::State& state) {
   view.SetMap(&map, false);
   view.SetSheet(&sheet, false);
 
-  const std::uint64_t before = g_allocations.load();
+  const std::uint64_t before = AllocationCount();
   for (auto _ : state) view.Draw();
-  ReportAllocations(state, before);
+  ReportAllocations(state, before, "allocs_per_frame");
 }
 BENCHMARK(BM_TileMapViewDraw);
 
@@ -169,9 +152,9 @@ void BM_StarFieldDrawLayer(benchmark::State& state) {
   StarField stars(g_window, "font.bmp");
   const DWORD shift = static_cast<DWORD>(state.range(0));
 
-  const std::uint64_t before = g_allocations.load();
+  const std::uint64_t before = AllocationCount();
   for (auto _ : state) stars.DrawLayer(shift, 7);
-  ReportAllocations(state, before);
+  ReportAllocations(state, before, "allocs_per_frame");
 }
 BENCHMARK(BM_StarFieldDrawLayer)->Arg(1)->Arg(2);
 
@@ -182,9 +165,9 @@ void BM_TextConsoleDraw(benchmark::State& state) {
   console.SetFont(&font);
   for (int n = 0; n < 15; ++n) console.AddLine("The quick brown fox jumps over the lazy worm, line by line.");
 
-  const std::uint64_t before = g_allocations.load();
+  const std::uint64_t before = AllocationCount();
   for (auto _ : state) console.Draw();
-  ReportAllocations(state, before);
+  ReportAllocations(state, before, "allocs_per_frame");
 }
 BENCHMARK(BM_TextConsoleDraw);
 

@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include "allocation_counter.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "display/dx_window.h"
 #include "platform/com.h"
@@ -16,26 +16,9 @@
 #include "support/truncate.h"
 #include "worm/worm.h"
 
-// Heap allocations, counted so that each benchmark can report how many one call makes.
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Kept out of line, so that the compiler does not pair the malloc inside with a delete elsewhere.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs_per_call"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
-                                                         benchmark::Counter::kAvgIterations);
-}
 
 // The drawing objects and a 1600 x 1200 back buffer on the default headless backend.
 struct Display {
@@ -100,12 +83,12 @@ void BM_WormAdvanceAndDraw(benchmark::State& state) {
     display.FollowHead(worm);
     worm.AdvanceAndDraw();
   }
-  const std::uint64_t before = g_allocations.load();
+  const std::uint64_t before = AllocationCount();
   for (auto _ : state) {
     display.FollowHead(worm);
     worm.AdvanceAndDraw();
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, before, "allocs_per_call");
   state.SetItemsProcessed(state.iterations() * 100);  // trail points
 }
 BENCHMARK(BM_WormAdvanceAndDraw);
@@ -117,12 +100,12 @@ void BM_WormSteer(benchmark::State& state) {
   Worm worm(&window, &limits, 100);
   worm.AdvanceAndDraw();
   double turnChange = 0.0;
-  const std::uint64_t before = g_allocations.load();
+  const std::uint64_t before = AllocationCount();
   for (auto _ : state) {
     turnChange = -turnChange + 0.0007;
     worm.Steer(0.0, turnChange);
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, before, "allocs_per_call");
   benchmark::DoNotOptimize(worm.segments.count);
 }
 BENCHMARK(BM_WormSteer);
