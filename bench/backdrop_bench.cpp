@@ -2,8 +2,6 @@
 // view of the arena, both star layers, and the console with 15 lines. Runs on the headless
 // display; the bitmaps are written by the benchmark into a temporary directory.
 #include <benchmark/benchmark.h>
-
-#include "allocation_counter.h"
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "backdrop/star_field.h"
 #include "backdrop/text_console.h"
 #include "backdrop/tile_map.h"
@@ -24,7 +23,6 @@
 #include "platform/backend.h"
 #include "platform/headless_backend.h"
 #include "platform/window_services.h"
-
 
 // The display window's procedure: the client size and position, as the application keeps them.
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,7 +123,6 @@ Display& TheDisplay() {
   static Display display;
   return display;
 }
-
 
 // Every cell of the 90 x 90 arena holds a tile, so each of the about 51 x 39 cells in view costs
 // one colour-keyed copy: the most a frame of the tile layer can cost.

@@ -23,7 +23,8 @@ void BuildTheScene(std::uint32_t bitsPerPixel) {
   const fs::path directory = fs::temp_directory_path() / ("quorvane-frame-bench-" + std::to_string(getpid()));
   fs::create_directories(directory);
   for (const char* name : {"tiles.bmp", "font.bmp"})
-    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name,
+                  fs::copy_options::overwrite_existing);
   if (chdir(directory.c_str()) != 0) return;
 
   static platform::HeadlessBackend backend(

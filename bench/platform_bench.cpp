@@ -28,7 +28,8 @@ class Drawing {
     window_ = CreateWindowExA(0, "Quorva3", "Quorvane 3", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     void* factory = nullptr;
-    CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory, &factory);
+    CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
+                     &factory);
     factory_ = static_cast<IDirectDrawFactory*>(factory);
     IDirectDraw* first = nullptr;
     factory_->CreateDirectDraw(nullptr, window_, DDSCL_NORMAL, 0, nullptr, &first);
@@ -61,7 +62,8 @@ class Drawing {
     // Half the pixels are the colour key, as in a sheet of glyphs or tiles.
     for (std::uint32_t y = 0; y < height; ++y)
       for (std::uint32_t x = 0; x < width; ++x)
-        surface->Pixels()[y * surface->Pitch() + x] = static_cast<BYTE>(((x ^ y) & 1) != 0 ? 0 : 1 + (x + y) % 200);
+        surface->Pixels()[y * surface->Pitch() + x] =
+            static_cast<BYTE>(((x ^ y) & 1) != 0 ? 0 : 1 + (x + y) % 200);
     surfaces_.push_back(surface);
     return surface;
   }

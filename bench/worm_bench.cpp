@@ -3,12 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "allocation_counter.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation_counter.h"
 #include "display/dx_window.h"
 #include "platform/com.h"
 #include "platform/direct_draw.h"
@@ -16,9 +15,7 @@
 #include "support/truncate.h"
 #include "worm/worm.h"
 
-
 namespace {
-
 
 // The drawing objects and a 1600 x 1200 back buffer on the default headless backend.
 struct Display {

@@ -11,8 +11,8 @@
 #include "backdrop/tile_map_view.h"
 #include "display/bitmap_font.h"
 #include "display/dx_window.h"
-#include "worm/worm.h"
 #include "support/truncate.h"
+#include "worm/worm.h"
 #include "worm/worm_set.h"
 
 namespace {

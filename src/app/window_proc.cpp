@@ -32,7 +32,8 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       g_window->halfWidth = g_window->width >> 1;
       g_window->height = HIWORD(static_cast<std::uintptr_t>(lParam));
       g_window->halfHeight = g_window->height >> 1;
-      SetRect(&g_window->clientRect, 0, 0, static_cast<int>(g_window->width), static_cast<int>(g_window->height));
+      SetRect(&g_window->clientRect, 0, 0, static_cast<int>(g_window->width),
+              static_cast<int>(g_window->height));
       return 0;
     case WM_CLOSE:
     case WM_QUIT:

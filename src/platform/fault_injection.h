@@ -8,12 +8,12 @@ namespace platform {
 
 struct Faults {
   HRESULT coCreateInstance = S_OK;        // CoCreateInstance fails with this result
-  DWORD createWindow = ERROR_SUCCESS;      // CreateWindowExA fails, GetLastError gives this
-  HRESULT createDirectDraw = S_OK;         // IDirectDrawFactory::CreateDirectDraw fails
-  HRESULT queryInterface = S_OK;           // IDirectDraw::QueryInterface fails
-  HRESULT createPrimarySurface = S_OK;     // CreateSurface of the primary surface fails
-  HRESULT createOffscreenSurface = S_OK;   // every CreateSurface of an offscreen surface fails
-  bool noPerformanceCounter = false;       // QueryPerformanceFrequency reports no counter
+  DWORD createWindow = ERROR_SUCCESS;     // CreateWindowExA fails, GetLastError gives this
+  HRESULT createDirectDraw = S_OK;        // IDirectDrawFactory::CreateDirectDraw fails
+  HRESULT queryInterface = S_OK;          // IDirectDraw::QueryInterface fails
+  HRESULT createPrimarySurface = S_OK;    // CreateSurface of the primary surface fails
+  HRESULT createOffscreenSurface = S_OK;  // every CreateSurface of an offscreen surface fails
+  bool noPerformanceCounter = false;      // QueryPerformanceFrequency reports no counter
 };
 
 // The switches in force; assign {} to clear them.

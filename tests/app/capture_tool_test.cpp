@@ -1,6 +1,7 @@
 // The capture tool as a whole program: the demo's own entry point, scene and loop over the
 // headless backend, driven by a script.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/bmp_reader.h"
 
@@ -30,9 +29,9 @@ struct Result {
 class CaptureToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("quorvane-capture-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        fs::temp_directory_path() / ("quorvane-capture-" + std::to_string(getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(directory_);
   }
   void TearDown() override { fs::remove_all(directory_); }
@@ -49,9 +48,8 @@ class CaptureToolTest : public ::testing::Test {
   Result Run(const std::string& arguments) const {
     const fs::path out = File("stdout.txt");
     const fs::path err = File("stderr.txt");
-    const std::string command = '\'' + std::string(QUORVANE_CAPTURE) + "' --assets '" +
-                                QUORVANE_BUILD_DIR + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+    const std::string command = '\'' + std::string(QUORVANE_CAPTURE) + "' --assets '" + QUORVANE_BUILD_DIR +
+                                "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     Result result;
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,7 +84,8 @@ class CaptureToolTest : public ::testing::Test {
 
   static platform::DecodedBitmap Decode(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     platform::DecodedBitmap bitmap;
     std::string reason;
     EXPECT_TRUE(platform::DecodeBmp(bytes, &bitmap, &reason)) << path << ": " << reason;
@@ -164,8 +163,8 @@ TEST_F(CaptureToolTest, EveryDepthShowsTheSamePicture) {
   std::vector<platform::DecodedBitmap> pictures;
   for (int depth : {8, 16, 24, 32}) {
     const fs::path out = File("shot" + std::to_string(depth) + ".bmp");
-    const Result result =
-        Run("--depth " + std::to_string(depth) + " --input '" + Script(script) + "' --out '" + out.string() + "'");
+    const Result result = Run("--depth " + std::to_string(depth) + " --input '" + Script(script) +
+                              "' --out '" + out.string() + "'");
     ASSERT_EQ(result.status, 0) << depth << ": " << result.err;
     pictures.push_back(Decode(out));
     ASSERT_EQ(pictures.back().width, 640u);
@@ -244,7 +243,8 @@ TEST_F(CaptureToolTest, BadArgumentsAndTokensAreRefusedWithTheUsage) {
   for (const std::string& arguments : bad) {
     const Result result = Run(arguments);
     EXPECT_EQ(result.status, 2) << arguments;
-    EXPECT_NE(result.err.find("usage: quorvane3-capture"), std::string::npos) << arguments << ": " << result.err;
+    EXPECT_NE(result.err.find("usage: quorvane3-capture"), std::string::npos)
+        << arguments << ": " << result.err;
     EXPECT_TRUE(result.out.empty()) << arguments;
   }
 }

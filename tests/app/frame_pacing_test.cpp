@@ -1,8 +1,9 @@
-#include <cstdint>
+#include "app/frame_pacing.h"
 
 #include <gtest/gtest.h>
 
-#include "app/frame_pacing.h"
+#include <cstdint>
+
 #include "app/frame_timer.h"
 #include "platform/fault_injection.h"
 #include "platform/headless_backend.h"

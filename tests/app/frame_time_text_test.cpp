@@ -1,10 +1,10 @@
 #include "app/frame_time_text.h"
 
+#include <gtest/gtest.h>
+
 #include <cfloat>
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,11 +22,20 @@ struct Case {
 
 TEST(FrameTimeText, TwoDecimalsWithoutLeadingZero) {
   const Case cases[] = {
-      {0.0f, ".00 MSPF"},   {0.75f, ".75 MSPF"},   {3.25f, "3.25 MSPF"},   {12.5f, "12.50 MSPF"},
-      {9.999f, "10.00 MSPF"}, {0.05f, ".05 MSPF"}, {0.004f, ".00 MSPF"},   {0.006f, ".01 MSPF"},
-      {1.0f, "1.00 MSPF"},  {99.994f, "99.99 MSPF"}, {123.456f, "123.46 MSPF"},
+      {0.0f, ".00 MSPF"},
+      {0.75f, ".75 MSPF"},
+      {3.25f, "3.25 MSPF"},
+      {12.5f, "12.50 MSPF"},
+      {9.999f, "10.00 MSPF"},
+      {0.05f, ".05 MSPF"},
+      {0.004f, ".00 MSPF"},
+      {0.006f, ".01 MSPF"},
+      {1.0f, "1.00 MSPF"},
+      {99.994f, "99.99 MSPF"},
+      {123.456f, "123.46 MSPF"},
       // An exact tie of the third decimal rounds away from zero.
-      {3.125f, "3.13 MSPF"}, {0.375f, ".38 MSPF"},
+      {3.125f, "3.13 MSPF"},
+      {0.375f, ".38 MSPF"},
       // The sign is not shown.
       {-2.5f, "2.50 MSPF"},
   };

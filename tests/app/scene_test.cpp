@@ -1,5 +1,8 @@
 // The scene as WinMain builds it, over the headless backend, and what RenderFrame makes of it.
 
+#include "app/scene.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -7,12 +10,9 @@
 #include <filesystem>
 #include <map>
 
-#include <gtest/gtest.h>
-
 #include "app/frame_pacing.h"
 #include "app/frame_timer.h"
 #include "app/render_frame.h"
-#include "app/scene.h"
 #include "backdrop/star_field.h"
 #include "backdrop/text_console.h"
 #include "backdrop/tile_map.h"
@@ -37,11 +37,10 @@ TEST(ArenaLayout, CellsAndCounts) {
     BYTE tile;
   };
   const Cell cells[] = {
-      {30, 30, 2},    {31, 30, 19},  {32, 30, 20},  {33, 30, 8},   {34, 30, 3},   {35, 30, 169},
-      {40, 40, 86},   {41, 40, 87},  {40, 41, 88},  {41, 41, 89},  {40, 43, 92},  {41, 43, 93},
-      {45, 45, 171},  {60, 30, 169}, {30, 60, 169}, {60, 60, 169}, {31, 31, 171}, {59, 31, 171},
-      {0, 0, 170},    {89, 0, 170},  {0, 89, 170},  {89, 89, 170}, {45, 0, 170},  {1, 1, 0},
-      {29, 29, 0},    {61, 61, 0},   {46, 45, 0},   {42, 41, 0},
+      {30, 30, 2},   {31, 30, 19},  {32, 30, 20},  {33, 30, 8},   {34, 30, 3},  {35, 30, 169}, {40, 40, 86},
+      {41, 40, 87},  {40, 41, 88},  {41, 41, 89},  {40, 43, 92},  {41, 43, 93}, {45, 45, 171}, {60, 30, 169},
+      {30, 60, 169}, {60, 60, 169}, {31, 31, 171}, {59, 31, 171}, {0, 0, 170},  {89, 0, 170},  {0, 89, 170},
+      {89, 89, 170}, {45, 0, 170},  {1, 1, 0},     {29, 29, 0},   {61, 61, 0},  {46, 45, 0},   {42, 41, 0},
   };
   for (const Cell& c : cells) EXPECT_EQ(map.GetTile(c.x, c.y), c.tile) << c.x << ", " << c.y;
 
@@ -62,10 +61,12 @@ class SceneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (g_window != nullptr) return;
-    static const fs::path directory = fs::temp_directory_path() / ("quorvane-scene-" + std::to_string(getpid()));
+    static const fs::path directory =
+        fs::temp_directory_path() / ("quorvane-scene-" + std::to_string(getpid()));
     fs::create_directories(directory);
     for (const char* name : {"tiles.bmp", "font.bmp"})
-      fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name, fs::copy_options::overwrite_existing);
+      fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name,
+                    fs::copy_options::overwrite_existing);
     ASSERT_EQ(chdir(directory.c_str()), 0);
 
     platform::InstallBackend(&Backend());
@@ -76,7 +77,8 @@ class SceneTest : public ::testing::Test {
   }
 
   static platform::HeadlessBackend& Backend() {
-    static platform::HeadlessBackend backend(platform::HeadlessBackend::Settings{.width = 640, .height = 480});
+    static platform::HeadlessBackend backend(
+        platform::HeadlessBackend::Settings{.width = 640, .height = 480});
     return backend;
   }
 
@@ -97,7 +99,8 @@ TEST_F(SceneTest, TheWindowProcedureSizedTheViewBeforeTheFirstFrame) {
 }
 
 TEST_F(SceneTest, ObjectListHoldsTheNineObjectsInOrder) {
-  const void* expected[] = {g_timer, g_tileView, g_font, g_console, g_starField, g_wormSet, g_limits, message_, g_window};
+  const void* expected[] = {g_timer,   g_tileView, g_font,   g_console, g_starField,
+                            g_wormSet, g_limits,   message_, g_window};
   ASSERT_EQ(ObjectList.count, 9);
   const ListNode<void>* node = ObjectList.head;
   for (const void* object : expected) {

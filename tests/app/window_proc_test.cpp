@@ -1,6 +1,6 @@
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "app/main_loop.h"
 #include "display/dx_window.h"
@@ -27,7 +27,9 @@ class WindowProcTest : public ::testing::Test {
     g_speedChange = 0.0;
     g_turnChange = 0.0;
   }
-  static LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(nullptr, message, wParam, lParam); }
+  static LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(nullptr, message, wParam, lParam);
+  }
 
   DXWindow window_;
 };

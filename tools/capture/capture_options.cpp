@@ -25,8 +25,8 @@ bool ParseNumber(std::string_view text, Number* value) {
 bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && *width <= 0xFFFF &&
-         *height <= 0xFFFF;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         *width <= 0xFFFF && *height <= 0xFFFF;
 }
 
 bool ParseKeyName(std::string_view name, std::uint32_t* key) {

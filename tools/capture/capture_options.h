@@ -26,7 +26,7 @@ struct Options {
   std::uint64_t frameCostMicroseconds = 0;
   std::vector<Run> script;
   std::uint64_t scriptPasses = 0;  // the passes that the script describes
-  std::uint64_t frames = 0;  // passes in all; 0 until the script has decided the default
+  std::uint64_t frames = 0;        // passes in all; 0 until the script has decided the default
   std::string out;
   bool state = false;
 };

@@ -59,13 +59,13 @@ class CaptureRun {
     if (!options_.state) return;
     const Worm& worm = *g_worm;
     const DXWindow& window = *g_window;
-    std::printf(
-        "{\"frame\":%" PRIu64 ",\"x\":%.17g,\"y\":%.17g,\"speed\":%.17g,\"heading\":%.17g,\"turnRate\":%.17g,"
-        "\"cameraX\":%" PRIu32 ",\"cameraY\":%" PRIu32 ",\"viewX\":%" PRIu32 ",\"viewY\":%" PRIu32
-        ",\"segments\":%" PRId32 ",\"speedChange\":%.17g,\"turnChange\":%.17g,\"average\":%.17g}\n",
-        frame, worm.x, worm.y, worm.speed, worm.heading, worm.turnRate, window.cameraX, window.cameraY,
-        window.viewX, window.viewY, static_cast<std::int32_t>(worm.segments.count), g_speedChange, g_turnChange,
-        static_cast<double>(g_averageFrameTime));
+    std::printf("{\"frame\":%" PRIu64
+                ",\"x\":%.17g,\"y\":%.17g,\"speed\":%.17g,\"heading\":%.17g,\"turnRate\":%.17g,"
+                "\"cameraX\":%" PRIu32 ",\"cameraY\":%" PRIu32 ",\"viewX\":%" PRIu32 ",\"viewY\":%" PRIu32
+                ",\"segments\":%" PRId32 ",\"speedChange\":%.17g,\"turnChange\":%.17g,\"average\":%.17g}\n",
+                frame, worm.x, worm.y, worm.speed, worm.heading, worm.turnRate, window.cameraX,
+                window.cameraY, window.viewX, window.viewY, static_cast<std::int32_t>(worm.segments.count),
+                g_speedChange, g_turnChange, static_cast<double>(g_averageFrameTime));
   }
 
   int Finish() const {
@@ -82,7 +82,7 @@ class CaptureRun {
     const std::uint32_t pitch = width * (depth / 8);
     std::string error;
     if (!tools::WriteBmp(options_.out.c_str(), width, height, depth, backend_->Screen().data(), pitch,
-                  platform::DisplayPalette().data(), &error)) {
+                         platform::DisplayPalette().data(), &error)) {
       std::fprintf(stderr, "quorvane3-capture: %s\n", error.c_str());
       return 1;
     }
