@@ -2,15 +2,9 @@
 // view of the arena, both star layers, and the console with 15 lines. Runs on the headless
 // display; the bitmaps are written by the benchmark into a temporary directory.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "allocation_counter.h"
 #include "backdrop/star_field.h"
@@ -20,93 +14,32 @@
 #include "display/bitmap_font.h"
 #include "display/dx_window.h"
 #include "display/sprite_sheet.h"
-#include "platform/backend.h"
-#include "platform/headless_backend.h"
-#include "platform/window_services.h"
+#include "headless_display.h"
+#include "test_bitmaps.h"
 
 // The display window's procedure: the client size and position, as the application keeps them.
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_window != nullptr && message == WM_SIZE) {
-    g_window->width = LOWORD(static_cast<std::uintptr_t>(lParam));
-    g_window->height = HIWORD(static_cast<std::uintptr_t>(lParam));
-    g_window->halfWidth = g_window->width >> 1;
-    g_window->halfHeight = g_window->height >> 1;
-    SetRect(&g_window->clientRect, 0, 0, static_cast<int>(g_window->width),
-            static_cast<int>(g_window->height));
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return test_common::KeepClientGeometry(window, message, wParam, lParam);
 }
 
 namespace {
 
-// An uncompressed 24-bit BMP; pixel(x, y) gives 0xRRGGBB.
-void WriteBmp24(const std::string& path, std::uint32_t width, std::uint32_t height,
-                const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel) {
-  const std::uint32_t rowBytes = (width * 3 + 3) / 4 * 4;
-  std::vector<std::uint8_t> bytes;
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  auto put16 = [&](std::uint32_t v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  bytes.push_back('B');
-  bytes.push_back('M');
-  put32(54 + rowBytes * height);
-  put32(0);
-  put32(54);
-  put32(40);
-  put32(width);
-  put32(height);
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(rowBytes * height);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
-  for (std::uint32_t row = height; row-- > 0;) {
-    const std::size_t start = bytes.size();
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint32_t rgb = pixel(x, row);
-      bytes.push_back(static_cast<std::uint8_t>(rgb));
-      bytes.push_back(static_cast<std::uint8_t>(rgb >> 8));
-      bytes.push_back(static_cast<std::uint8_t>(rgb >> 16));
-    }
-    bytes.resize(start + rowBytes, 0);
-  }
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // One headless display of 800 x 600 with the back buffer, in a temporary working directory with
 // a tile sheet of 16 x 11 cells and a font of 16 x 6 cells. Made once for the whole run.
 struct Display {
-  Display() : backend(Settings()) {
-    char pattern[] = "/tmp/quorvane-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    directory = pattern;
-    std::filesystem::current_path(directory);
-    WriteBmp24("tiles.bmp", 256, 176, [](std::uint32_t x, std::uint32_t y) {
-      return (x + y) % 5 == 0 ? 0u : 0x102030u * (1 + (x * 7 + y) % 7);
-    });
-    WriteBmp24("font.bmp", 128, 48,
-               [](std::uint32_t x, std::uint32_t y) { return (x ^ y) & 1 ? 0xFFFFFFu : 0u; });
-    platform::InstallBackend(&backend);
-    g_window = new DXWindow;
+  Display() : display({.width = 800, .height = 600}) {
+    const bool written =
+        !display.Directory().empty() &&
+        test_common::WriteBmp24("tiles.bmp", 256, 176,
+                                [](std::uint32_t x, std::uint32_t y) {
+                                  return (x + y) % 5 == 0 ? 0u : 0x102030u * (1 + (x * 7 + y) % 7);
+                                }) &&
+        test_common::WriteBmp24("font.bmp", 128, 48, [](std::uint32_t x, std::uint32_t y) {
+          return (x ^ y) & 1 ? 0xFFFFFFu : 0u;
+        });
+    if (!written) std::abort();
     g_window->Initialize();
     if (g_window->backbuffer == nullptr || g_window->width != 800 || g_window->height != 600) std::abort();
-  }
-  ~Display() { std::filesystem::remove_all(directory); }
-
-  static platform::HeadlessBackend::Settings Settings() {
-    platform::HeadlessBackend::Settings settings;
-    settings.width = 800;
-    settings.height = 600;
-    return settings;
   }
 
   // The camera in the middle of the 1440 x 1440 arena.
@@ -115,8 +48,7 @@ struct Display {
     g_window->cameraY = 720;
   }
 
-  platform::HeadlessBackend backend;
-  std::string directory;
+  test_common::HeadlessDisplay display;
 };
 
 Display& TheDisplay() {

@@ -3,36 +3,32 @@
 // goes on moving from frame to frame, as in the demo.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include "allocation_counter.h"
 #include "app/render_frame.h"
 #include "app/scene.h"
 #include "display/dx_window.h"
-#include "platform/headless_backend.h"
+#include "headless_display.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The display of the scene, in a temporary working directory holding the project's bitmaps; made
+// once and kept for the whole run. The scene owns the display record once it is built.
 void BuildTheScene(std::uint32_t bitsPerPixel) {
-  const fs::path directory = fs::temp_directory_path() / ("quorvane-frame-bench-" + std::to_string(getpid()));
-  fs::create_directories(directory);
+  static test_common::HeadlessDisplay display({.width = 800, .height = 600, .bitsPerPixel = bitsPerPixel});
+  if (display.Directory().empty()) std::abort();
   for (const char* name : {"tiles.bmp", "font.bmp"})
-    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name,
+    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, display.PathOf(name),
                   fs::copy_options::overwrite_existing);
-  if (chdir(directory.c_str()) != 0) return;
-
-  static platform::HeadlessBackend backend(
-      platform::HeadlessBackend::Settings{.width = 800, .height = 600, .bitsPerPixel = bitsPerPixel});
-  platform::InstallBackend(&backend);
-  g_window = new DXWindow();
   g_window->Initialize();
   BuildScene();
+  display.DisownRecord();
 }
 
 void BM_RenderFrame(benchmark::State& state) {

@@ -4,89 +4,61 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "platform/com.h"
+#include "headless_drawing.h"
 #include "platform/direct_draw.h"
 #include "platform/headless_backend.h"
 #include "platform/window_services.h"
 
 namespace {
 
-// A window, the drawing object and its surfaces, made as the display set-up makes them.
+// Stops the run when a drawing object or surface could not be made: there is nothing to measure.
+template <typename T>
+T* Made(T* object, const test_common::HeadlessDrawing& drawing) {
+  if (object == nullptr) {
+    std::fprintf(stderr, "%s\n", drawing.failure.c_str());
+    std::abort();
+  }
+  return object;
+}
+
+// A window, the drawing objects and their surfaces, made as the display set-up makes them.
 class Drawing {
  public:
   explicit Drawing(std::uint32_t clientWidth = 640, std::uint32_t clientHeight = 480)
       : backend_(platform::HeadlessBackend::Settings{clientWidth, clientHeight, 0, 0, 8, 0, true}) {
     platform::InstallBackend(&backend_);
     platform::ResetWindowServices();
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "Quorva3";
-    RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, "Quorva3", "Quorvane 3", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-    void* factory = nullptr;
-    CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
-                     &factory);
-    factory_ = static_cast<IDirectDrawFactory*>(factory);
-    IDirectDraw* first = nullptr;
-    factory_->CreateDirectDraw(nullptr, window_, DDSCL_NORMAL, 0, nullptr, &first);
-    void* drawing = nullptr;
-    first->QueryInterface(IID_IDirectDraw3, &drawing);
-    first->Release();
-    drawing_ = static_cast<IDirectDraw3*>(drawing);
-    drawing_->SetCooperativeLevel(window_, DDSCL_NORMAL);
+    drawing_.Start(test_common::OpenDisplayWindow(DefWindowProcA));
+    Made(drawing_.directDraw, drawing_);
   }
 
   ~Drawing() {
-    for (IDirectDrawSurface* surface : surfaces_) surface->Release();
-    drawing_->Release();
-    factory_->Release();
+    drawing_.Release();
     platform::ResetWindowServices();
     platform::InstallBackend(nullptr);
   }
 
   IDirectDrawSurface* Offscreen(std::uint32_t width, std::uint32_t height) {
-    DDSURFACEDESC description{};
-    description.dwSize = kSurfaceDescVersion;
-    description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    description.dwWidth = width;
-    description.dwHeight = height;
-    IDirectDrawSurface* surface = nullptr;
-    drawing_->CreateSurface(&description, &surface, nullptr);
-    DDCOLORKEY key{0, 0};
-    surface->SetColorKey(DDCKEY_SRCBLT, &key);
+    IDirectDrawSurface* surface = Made(drawing_.MakeKeyedOffscreen(width, height), drawing_);
     // Half the pixels are the colour key, as in a sheet of glyphs or tiles.
     for (std::uint32_t y = 0; y < height; ++y)
       for (std::uint32_t x = 0; x < width; ++x)
         surface->Pixels()[y * surface->Pitch() + x] =
             static_cast<BYTE>(((x ^ y) & 1) != 0 ? 0 : 1 + (x + y) % 200);
-    surfaces_.push_back(surface);
     return surface;
   }
 
-  IDirectDrawSurface* Primary() {
-    DDSURFACEDESC description{};
-    description.dwSize = kSurfaceDescVersion;
-    description.dwFlags = DDSD_CAPS;
-    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface* surface = nullptr;
-    drawing_->CreateSurface(&description, &surface, nullptr);
-    surfaces_.push_back(surface);
-    return surface;
-  }
+  IDirectDrawSurface* Primary() { return Made(drawing_.MakePrimary(), drawing_); }
 
   platform::HeadlessBackend& Backend() { return backend_; }
 
  private:
   platform::HeadlessBackend backend_;
-  HWND window_ = nullptr;
-  IDirectDrawFactory* factory_ = nullptr;
-  IDirectDraw3* drawing_ = nullptr;
-  std::vector<IDirectDrawSurface*> surfaces_;
+  test_common::HeadlessDrawing drawing_;
 };
 
 // One 16 x 16 keyed tile per iteration, walking over the back buffer as the tile view does.

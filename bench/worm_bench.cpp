@@ -4,12 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "allocation_counter.h"
 #include "display/dx_window.h"
-#include "platform/com.h"
+#include "headless_drawing.h"
 #include "platform/direct_draw.h"
 #include "support/random_generator.h"
 #include "support/truncate.h"
@@ -20,35 +19,12 @@ namespace {
 // The drawing objects and a 1600 x 1200 back buffer on the default headless backend.
 struct Display {
   Display() {
-    CoInitialize(nullptr);
-    CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
-                     reinterpret_cast<void**>(&factory));
-    IDirectDraw* first = nullptr;
-    if (factory != nullptr) factory->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &first);
-    if (first != nullptr) {
-      first->QueryInterface(IID_IDirectDraw3, reinterpret_cast<void**>(&directDraw));
-      first->Release();
-    }
-    if (directDraw != nullptr) {
-      DDSURFACEDESC description;
-      std::memset(&description, 0, sizeof description);
-      description.dwSize = kSurfaceDescVersion;
-      description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-      description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-      description.dwWidth = kBackbufferWidth;
-      description.dwHeight = kBackbufferHeight;
-      directDraw->CreateSurface(&description, &window.backbuffer, nullptr);
-    }
+    if (drawing.Start(nullptr)) window.backbuffer = drawing.MakeBackbuffer();
     window.surfaceDesc.dwSize = kSurfaceDescVersion;
     window.width = 800;
     window.height = 600;
     window.halfWidth = 400;
     window.halfHeight = 300;
-  }
-  ~Display() {
-    if (window.backbuffer != nullptr) window.backbuffer->Release();
-    if (directDraw != nullptr) directDraw->Release();
-    if (factory != nullptr) factory->Release();
   }
 
   // The camera on the worm's head, as the frame composition places it.
@@ -59,8 +35,7 @@ struct Display {
     window.viewY = window.cameraY > window.halfHeight ? window.cameraY - window.halfHeight : 0;
   }
 
-  IDirectDrawFactory* factory = nullptr;
-  IDirectDraw3* directDraw = nullptr;
+  test_common::HeadlessDrawing drawing;  // releases the back buffer with the rest
   DXWindow window;
 };
 
@@ -71,7 +46,7 @@ MotionLimits limits{0.02, 10.0, 1.0};
 void BM_WormAdvanceAndDraw(benchmark::State& state) {
   Display display;
   if (display.window.backbuffer == nullptr) {
-    state.SkipWithError("no back buffer");
+    state.SkipWithError(("no back buffer: " + display.drawing.failure).c_str());
     return;
   }
   Worm worm(&display.window, &limits, 100);

@@ -3,7 +3,6 @@
 #include "app/scene.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "backdrop/tile_map_view.h"
 #include "display/bitmap_font.h"
 #include "display/dx_window.h"
+#include "headless_display.h"
 #include "platform/headless_backend.h"
 #include "worm/motion_limits.h"
 #include "worm/worm.h"
@@ -60,27 +60,24 @@ TEST(ArenaLayout, CellsAndCounts) {
 class SceneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (g_window != nullptr) return;
-    static const fs::path directory =
-        fs::temp_directory_path() / ("quorvane-scene-" + std::to_string(getpid()));
-    fs::create_directories(directory);
+    if (message_ != nullptr) return;
+    ASSERT_FALSE(Display().Directory().empty());
     for (const char* name : {"tiles.bmp", "font.bmp"})
-      fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory / name,
+      fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, Display().PathOf(name),
                     fs::copy_options::overwrite_existing);
-    ASSERT_EQ(chdir(directory.c_str()), 0);
-
-    platform::InstallBackend(&Backend());
-    g_window = new DXWindow();
     g_window->Initialize();
     ASSERT_NE(g_window->backbuffer, nullptr);
     message_ = BuildScene();
+    Display().DisownRecord();
   }
 
-  static platform::HeadlessBackend& Backend() {
-    static platform::HeadlessBackend backend(
-        platform::HeadlessBackend::Settings{.width = 640, .height = 480});
-    return backend;
+  // The display of the scene, in a temporary working directory holding the project's bitmaps;
+  // kept until the process ends. The scene owns the display record once it is built.
+  static test_common::HeadlessDisplay& Display() {
+    static test_common::HeadlessDisplay display({.width = 640, .height = 480});
+    return display;
   }
+  static platform::HeadlessBackend& Backend() { return Display().Backend(); }
 
   // The byte that the screen shows at a client pixel (8-bit display).
   static std::uint8_t ScreenAt(std::uint32_t x, std::uint32_t y) {

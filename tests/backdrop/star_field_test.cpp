@@ -13,7 +13,7 @@ namespace {
 using display_test::DisplayTest;
 using display_test::FillSurface;
 using display_test::PixelAt;
-using display_test::WriteBmp8;
+using test_common::WriteBmp8;
 
 constexpr BYTE kStar = 7;
 

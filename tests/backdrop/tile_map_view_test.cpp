@@ -14,7 +14,7 @@ namespace {
 using display_test::DisplayTest;
 using display_test::FillSurface;
 using display_test::PixelAt;
-using display_test::WriteBmp8;
+using test_common::WriteBmp8;
 
 constexpr BYTE kBackground = 255;
 constexpr std::uint32_t kSheetColumns = 16;  // 16 x 11 cells of 16 x 16: tiles 0 to 175

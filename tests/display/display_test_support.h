@@ -1,30 +1,23 @@
 #pragma once
-// What the display and backdrop tests share: small BMP files written by the test itself, a window
-// procedure that keeps the display record's geometry as the application's does and records what
-// it receives, and fixtures that run the display set-up on the headless backend inside a
-// temporary working directory.
+// What the display and backdrop tests share: a window procedure that keeps the display record's
+// geometry as the application's does and records what it receives, fixtures that run the display
+// set-up on the headless backend inside a temporary working directory (the shared
+// test_common::HeadlessDisplay), and pixel access.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/dx_window.h"
+#include "headless_display.h"
 #include "platform/direct_draw.h"
 #include "platform/headless_backend.h"
+#include "test_bitmaps.h"
 
 namespace display_test {
-
-// Writes an uncompressed 8-bit BMP with the display palette, so that each pixel's palette index
-// reaches an 8-bit surface unchanged. pixel(x, y) gives the index, (0, 0) at the top left.
-void WriteBmp8(const std::string& path, std::uint32_t width, std::uint32_t height,
-               const std::function<std::uint8_t(std::uint32_t, std::uint32_t)>& pixel);
-// Writes an uncompressed 24-bit BMP; pixel(x, y) gives the colour as 0xRRGGBB.
-void WriteBmp24(const std::string& path, std::uint32_t width, std::uint32_t height,
-                const std::function<std::uint32_t(std::uint32_t, std::uint32_t)>& pixel);
 
 // A message that the test window procedure received, with the number of message boxes that had
 // been shown by then.
@@ -48,14 +41,11 @@ class HeadlessDisplayTest : public ::testing::Test {
   virtual platform::HeadlessBackend::Settings BackendSettings() const { return {}; }
 
   // The path of a file in the temporary working directory.
-  std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return display_->PathOf(name); }
   const std::vector<platform::HeadlessBackend::MessageBox>& MessageBoxes() const;
 
-  std::unique_ptr<platform::HeadlessBackend> backend_;
-
- private:
-  std::string directory_;
-  std::string previousDirectory_;
+  std::unique_ptr<test_common::HeadlessDisplay> display_;
+  platform::HeadlessBackend* backend_ = nullptr;  // the display's
 };
 
 // The same after a complete, successful set-up, with helpers to place the view.

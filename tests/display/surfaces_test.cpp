@@ -14,8 +14,8 @@ namespace {
 using display_test::DisplayTest;
 using display_test::FillSurface;
 using display_test::PixelAt;
-using display_test::WriteBmp24;
-using display_test::WriteBmp8;
+using test_common::WriteBmp24;
+using test_common::WriteBmp8;
 
 using SurfacesTest = DisplayTest;
 

@@ -56,16 +56,17 @@ TEST_F(ComTest, DrawingObjectFaultsLeaveNullOutputs) {
   ASSERT_EQ(CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
                              &object),
             S_OK);
-  factory_ = static_cast<IDirectDrawFactory*>(object);
+  drawing_.factory = static_cast<IDirectDrawFactory*>(object);
 
   platform::InjectedFaults().createDirectDraw = DDERR_NODIRECTDRAWHW;
   IDirectDraw* directDraw = reinterpret_cast<IDirectDraw*>(this);
-  EXPECT_EQ(factory_->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &directDraw),
+  EXPECT_EQ(drawing_.factory->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &directDraw),
             DDERR_NODIRECTDRAWHW);
   EXPECT_EQ(directDraw, nullptr);
 
   platform::InjectedFaults() = {};
-  ASSERT_EQ(factory_->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &directDraw), DD_OK);
+  ASSERT_EQ(drawing_.factory->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &directDraw),
+            DD_OK);
   platform::InjectedFaults().queryInterface = E_NOINTERFACE;
   void* drawing = this;
   EXPECT_EQ(directDraw->QueryInterface(IID_IDirectDraw3, &drawing), E_NOINTERFACE);
@@ -75,34 +76,28 @@ TEST_F(ComTest, DrawingObjectFaultsLeaveNullOutputs) {
 
 TEST_F(ComTest, DrawingObjectOutlivesTheFirstInterface) {
   StartDrawing(nullptr);  // releases the IDirectDraw after the query
-  ASSERT_NE(drawing_, nullptr);
+  ASSERT_NE(drawing_.directDraw, nullptr);
   IDirectDrawSurface* surface = MakeOffscreen(4, 4);
   ASSERT_NE(surface, nullptr);
   // The interface and one surface hold the object: one more reference taken and given back.
-  EXPECT_EQ(drawing_->AddRef(), 3u);
-  EXPECT_EQ(drawing_->Release(), 2u);
+  EXPECT_EQ(drawing_.directDraw->AddRef(), 3u);
+  EXPECT_EQ(drawing_.directDraw->Release(), 2u);
 }
 
 TEST_F(ComTest, SurfaceCreationFaultsLeaveNullOutputs) {
   OpenWindow();
   StartDrawing(nullptr);
-  DDSURFACEDESC description{};
-  description.dwSize = kSurfaceDescVersion;
-  description.dwFlags = DDSD_CAPS;
-  description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  DDSURFACEDESC description = test_common::PrimaryDescription();
   IDirectDrawSurface* surface = reinterpret_cast<IDirectDrawSurface*>(this);
   platform::InjectedFaults().createPrimarySurface = DDERR_OUTOFMEMORY;
-  EXPECT_EQ(drawing_->CreateSurface(&description, &surface, nullptr), DDERR_OUTOFMEMORY);
+  EXPECT_EQ(drawing_.directDraw->CreateSurface(&description, &surface, nullptr), DDERR_OUTOFMEMORY);
   EXPECT_EQ(surface, nullptr);
 
   platform::InjectedFaults() = {};
   platform::InjectedFaults().createOffscreenSurface = DDERR_INVALIDPARAMS;
-  description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  description.dwWidth = 1600;
-  description.dwHeight = 1200;
+  description = test_common::OffscreenDescription(1600, 1200);
   surface = reinterpret_cast<IDirectDrawSurface*>(this);
-  EXPECT_EQ(drawing_->CreateSurface(&description, &surface, nullptr), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(drawing_.directDraw->CreateSurface(&description, &surface, nullptr), DDERR_INVALIDPARAMS);
   EXPECT_EQ(surface, nullptr);
   // The primary surface is not an offscreen one: it still comes.
   EXPECT_NE(MakePrimary(), nullptr);

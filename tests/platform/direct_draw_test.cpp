@@ -317,29 +317,22 @@ TEST_F(SurfaceRulesTest, SurfaceCreationChecksItsDescription) {
     description.dwWidth = test.width;
     description.dwHeight = test.height;
     IDirectDrawSurface* surface = reinterpret_cast<IDirectDrawSurface*>(this);
-    EXPECT_EQ(drawing_->CreateSurface(&description, &surface, nullptr), test.expected);
+    EXPECT_EQ(drawing_.directDraw->CreateSurface(&description, &surface, nullptr), test.expected);
     EXPECT_EQ(surface, nullptr);
   }
   ASSERT_NE(MakePrimary(), nullptr);
-  DDSURFACEDESC description{};
-  description.dwSize = kSurfaceDescVersion;
-  description.dwFlags = DDSD_CAPS;
-  description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  DDSURFACEDESC description = test_common::PrimaryDescription();
   IDirectDrawSurface* second = nullptr;
-  EXPECT_EQ(drawing_->CreateSurface(&description, &second, nullptr), DDERR_PRIMARYSURFACEALREADYEXISTS);
+  EXPECT_EQ(drawing_.directDraw->CreateSurface(&description, &second, nullptr),
+            DDERR_PRIMARYSURFACEALREADYEXISTS);
   EXPECT_EQ(second, nullptr);
 }
 
 TEST_F(SurfaceRulesTest, BackBufferDescriptionSurvivesCreation) {
-  DDSURFACEDESC description{};
-  description.dwSize = kSurfaceDescVersion;
-  description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  description.dwWidth = 1600;
-  description.dwHeight = 1200;
+  DDSURFACEDESC description = test_common::OffscreenDescription(1600, 1200);
   IDirectDrawSurface* surface = nullptr;
-  ASSERT_EQ(drawing_->CreateSurface(&description, &surface, nullptr), DD_OK);
-  surfaces_.push_back(surface);
+  ASSERT_EQ(drawing_.directDraw->CreateSurface(&description, &surface, nullptr), DD_OK);
+  drawing_.surfaces.push_back(surface);
   EXPECT_EQ(description.dwWidth, 1600u);
   EXPECT_EQ(description.dwFlags, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT);
   DDSURFACEDESC read{};

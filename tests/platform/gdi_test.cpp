@@ -12,35 +12,16 @@
 #include "platform/pixel_format.h"
 #include "platform/window_services.h"
 #include "platform_test_support.h"
+#include "test_bitmaps.h"
 
 namespace platform_test {
 namespace {
 
-void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count) {
-  for (int index = 0; index < count; ++index)
-    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
-}
-
-// An uncompressed 24-bit bottom-up BMP of the colours, given top row first as 0xRRGGBB.
-void WriteBmp24(const std::string& path, std::uint32_t width, const std::vector<std::uint32_t>& colours) {
+// A 24-bit BMP of the colours, given top row first as 0xRRGGBB.
+void WriteColours(const std::string& path, std::uint32_t width, const std::vector<std::uint32_t>& colours) {
   const auto height = static_cast<std::uint32_t>(colours.size() / width);
-  const std::uint32_t rowBytes = (width * 3 + 3) & ~3u;
-  std::vector<std::uint8_t> bytes{'B', 'M'};
-  PutLittleEndian(bytes, 54 + rowBytes * height, 4);
-  PutLittleEndian(bytes, 0, 4);
-  PutLittleEndian(bytes, 54, 4);
-  PutLittleEndian(bytes, 40, 4);
-  PutLittleEndian(bytes, width, 4);
-  PutLittleEndian(bytes, height, 4);
-  PutLittleEndian(bytes, 1, 2);
-  PutLittleEndian(bytes, 24, 2);
-  for (int field = 0; field < 6; ++field) PutLittleEndian(bytes, 0, 4);
-  for (std::uint32_t row = height; row-- > 0;) {
-    for (std::uint32_t x = 0; x < width; ++x) PutLittleEndian(bytes, colours[row * width + x], 3);
-    for (std::uint32_t pad = width * 3; pad < rowBytes; ++pad) bytes.push_back(0);
-  }
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  test_common::WriteBmp24(path, width, height,
+                          [&](std::uint32_t x, std::uint32_t y) { return colours[y * width + x]; });
 }
 
 std::string TempPath(const std::string& name) {
@@ -71,7 +52,7 @@ TEST_P(GdiTest, BitmapReachesTheSurfaceInItsFormat) {
   const std::vector<std::uint32_t> colours = {Rgb(palette[7]), Rgb(palette[8]), 0xFFFFFF, 0x000000,
                                               0x050505,        0x0F0F0F,        0xFF8010, 0x123456};
   const std::string path = TempPath("colours.bmp");
-  WriteBmp24(path, 4, colours);
+  WriteColours(path, 4, colours);
 
   HANDLE bitmap = LoadBitmapFile(path);
   ASSERT_NE(bitmap, nullptr);
@@ -150,7 +131,7 @@ class GdiRulesTest : public PlatformTest {
 
 TEST_F(GdiRulesTest, BitBltIsClippedToBothSides) {
   const std::string path = TempPath("white.bmp");
-  WriteBmp24(path, 3, std::vector<std::uint32_t>(9, 0xFFFFFF));
+  WriteColours(path, 3, std::vector<std::uint32_t>(9, 0xFFFFFF));
   HANDLE bitmap = LoadBitmapFile(path);
   std::remove(path.c_str());
   ASSERT_NE(bitmap, nullptr);
@@ -178,7 +159,7 @@ TEST_F(GdiRulesTest, BitBltIsClippedToBothSides) {
 
 TEST_F(GdiRulesTest, GetObjectNeedsABitmapAndRoomForTheRecord) {
   const std::string path = TempPath("one.bmp");
-  WriteBmp24(path, 1, {0x000000});
+  WriteColours(path, 1, {0x000000});
   HANDLE bitmap = LoadBitmapFile(path);
   std::remove(path.c_str());
   ASSERT_NE(bitmap, nullptr);

@@ -2,7 +2,7 @@
 // What the stand-in's tests share: a fixture that gives every test a fresh headless backend,
 // fresh window services and no injected faults; a window procedure that records what it receives
 // and, as the demo's does, keeps WM_CLOSE from the default procedure; and the drawing objects
-// made the way the display set-up makes them.
+// made the way the display set-up makes them (the shared test_common::HeadlessDrawing).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "headless_drawing.h"
 #include "platform/direct_draw.h"
 #include "platform/headless_backend.h"
 #include "platform/win32_types.h"
@@ -44,15 +45,13 @@ class PlatformTest : public ::testing::Test {
   HWND OpenWindow();
   // The factory, drawing object and, when a window is given, its client area for the primary.
   void StartDrawing(HWND window);
-  // Releases the surfaces, the drawing object and the factory that the test made.
-  void ReleaseDrawing();
+  // An offscreen surface keyed on colour 0, and the primary surface; both released with the rest.
   IDirectDrawSurface* MakeOffscreen(std::uint32_t width, std::uint32_t height);
   IDirectDrawSurface* MakePrimary();
 
   std::unique_ptr<platform::HeadlessBackend> backend_;
-  IDirectDrawFactory* factory_ = nullptr;
-  IDirectDraw3* drawing_ = nullptr;
-  std::vector<IDirectDrawSurface*> surfaces_;
+  // What the test made: released after each test, before the backend goes.
+  test_common::HeadlessDrawing drawing_;
 };
 
 }  // namespace platform_test

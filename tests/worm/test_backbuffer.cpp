@@ -4,49 +4,14 @@
 
 #include <cstring>
 
-#include "display/dx_window.h"
-#include "platform/com.h"
-
 TestBackbuffer::TestBackbuffer() {
-  CoInitialize(nullptr);
-  CoCreateInstance(CLSID_DirectDrawFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDrawFactory,
-                   reinterpret_cast<void**>(&factory_));
-  if (factory_ == nullptr) {
-    ADD_FAILURE() << "no drawing factory";
-    return;
-  }
-  IDirectDraw* first = nullptr;
-  factory_->CreateDirectDraw(nullptr, nullptr, DDSCL_NORMAL, 0, nullptr, &first);
-  if (first == nullptr) {
-    ADD_FAILURE() << "no drawing object";
-    return;
-  }
-  first->QueryInterface(IID_IDirectDraw3, reinterpret_cast<void**>(&directDraw_));
-  first->Release();
-  if (directDraw_ == nullptr) {
-    ADD_FAILURE() << "no IDirectDraw3";
-    return;
-  }
-  DDSURFACEDESC description;
-  std::memset(&description, 0, sizeof description);
-  description.dwSize = kSurfaceDescVersion;
-  description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-  description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-  description.dwWidth = kBackbufferWidth;
-  description.dwHeight = kBackbufferHeight;
-  directDraw_->CreateSurface(&description, &surface_, nullptr);
+  if (drawing_.Start(nullptr)) surface_ = drawing_.MakeBackbuffer();
   if (surface_ == nullptr) {
-    ADD_FAILURE() << "no back buffer";
+    ADD_FAILURE() << "no back buffer: " << drawing_.failure;
     return;
   }
   EXPECT_EQ(surface_->BitsPerPixel(), 8u);
   Clear();
-}
-
-TestBackbuffer::~TestBackbuffer() {
-  if (surface_ != nullptr) surface_->Release();
-  if (directDraw_ != nullptr) directDraw_->Release();
-  if (factory_ != nullptr) factory_->Release();
 }
 
 void TestBackbuffer::Clear() {

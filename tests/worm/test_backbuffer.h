@@ -1,18 +1,18 @@
 #pragma once
 // A real 1600 x 1200 back buffer for the drawing tests, made through the stand-in's drawing
-// services (factory, drawing object, offscreen surface) on the default headless backend, at the
+// services (the shared test_common::HeadlessDrawing) on the default headless backend, at the
 // display's default depth of 8 bits.
 
 #include <cstdint>
 #include <set>
 #include <utility>
 
+#include "headless_drawing.h"
 #include "platform/direct_draw.h"
 
 class TestBackbuffer {
  public:
   TestBackbuffer();
-  ~TestBackbuffer();
   TestBackbuffer(const TestBackbuffer&) = delete;
   TestBackbuffer& operator=(const TestBackbuffer&) = delete;
 
@@ -24,7 +24,6 @@ class TestBackbuffer {
   BYTE At(std::uint32_t x, std::uint32_t y) const;
 
  private:
-  IDirectDrawFactory* factory_ = nullptr;
-  IDirectDraw3* directDraw_ = nullptr;
+  test_common::HeadlessDrawing drawing_;
   IDirectDrawSurface* surface_ = nullptr;
 };
