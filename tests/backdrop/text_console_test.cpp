@@ -11,28 +11,19 @@
 
 namespace {
 
-using display_test::DisplayTest;
 using display_test::FillSurface;
+using display_test::FontDisplayTest;
 using display_test::PixelAt;
-using test_common::WriteBmp8;
 
-constexpr BYTE kBackground = 250;
+// Every pixel of the test font is non-zero, so that an opaque copy of a glyph is recognisable.
+constexpr auto GlyphPixel = display_test::GlyphCellPixel;
 
-// Glyph cell g of the test font: every pixel non-zero and telling the cell and the place in it
-// apart, so that an opaque copy of a glyph is recognisable.
-BYTE GlyphPixel(std::uint32_t glyph, std::uint32_t i, std::uint32_t j) {
-  return static_cast<BYTE>(1 + (glyph * 8 + i + 3 * j) % 240);
-}
-
-class TextConsoleTest : public DisplayTest {
+class TextConsoleTest : public FontDisplayTest {
  protected:
+  TextConsoleTest() : FontDisplayTest(GlyphPixel) {}
   void SetUp() override {
-    DisplayTest::SetUp();
-    WriteBmp8(PathOf("font.bmp"), 128, 48,
-              [](std::uint32_t x, std::uint32_t y) { return GlyphPixel(y / 8 * 16 + x / 8, x % 8, y % 8); });
-    font_ = std::make_unique<BitmapFont>(g_window, "font.bmp");
+    FontDisplayTest::SetUp();
     SetView(640, 480, 0, 0);
-    FillSurface(Backbuffer(), kBackground);
   }
 
   std::unique_ptr<TextConsole> MakeConsole(std::int32_t x, std::int32_t y, DWORD width, DWORD height) {
@@ -64,8 +55,6 @@ class TextConsoleTest : public DisplayTest {
           return ::testing::AssertionFailure() << "pixel (" << x + i << ", " << y + j << ") was drawn";
     return ::testing::AssertionSuccess();
   }
-
-  std::unique_ptr<BitmapFont> font_;
 };
 
 TEST_F(TextConsoleTest, EmptyConsoleDrawsNothing) {

@@ -11,30 +11,20 @@
 
 namespace {
 
-using display_test::DisplayTest;
 using display_test::FillSurface;
+using display_test::FontDisplayTest;
 using display_test::PixelAt;
 using test_common::WriteBmp8;
-
-constexpr BYTE kBackground = 250;
 
 // Pixel (i, j) of glyph cell g: 0 (transparent when keyed) on every fourth diagonal, otherwise a
 // value that tells the cell and the place in it apart.
 BYTE GlyphPixel(std::uint32_t glyph, std::uint32_t i, std::uint32_t j) {
-  return (i + j) % 4 == 0 ? 0 : static_cast<BYTE>(1 + (glyph * 8 + i + 3 * j) % 240);
+  return (i + j) % 4 == 0 ? 0 : display_test::GlyphCellPixel(glyph, i, j);
 }
 
-class BitmapFontTest : public DisplayTest {
+class BitmapFontTest : public FontDisplayTest {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    // 16 columns by 6 rows of 8 x 8 cells: the 95 glyphs and one spare.
-    WriteBmp8(PathOf("font.bmp"), 128, 48,
-              [](std::uint32_t x, std::uint32_t y) { return GlyphPixel(y / 8 * 16 + x / 8, x % 8, y % 8); });
-    font_ = std::make_unique<BitmapFont>(g_window, "font.bmp");
-    ASSERT_TRUE(font_->sheet->HasCells());
-    FillSurface(Backbuffer(), kBackground);
-  }
+  BitmapFontTest() : FontDisplayTest(GlyphPixel) {}
 
   // Checks the 8 x 8 block at (x, y) of the back buffer against glyph g, drawn opaque or keyed.
   void ExpectGlyphAt(DWORD x, DWORD y, std::uint32_t glyph, bool keyed) {
@@ -46,8 +36,6 @@ class BitmapFontTest : public DisplayTest {
             << "glyph " << glyph << " at " << i << "," << j;
       }
   }
-
-  std::unique_ptr<BitmapFont> font_;
 };
 
 // Printable characters draw their own cell; every other byte, line feeds included, draws cell 0

@@ -20,6 +20,16 @@ void FillSurface(IDirectDrawSurface* surface, BYTE value) {
   std::fill_n(surface->Pixels(), static_cast<std::size_t>(surface->Pitch()) * surface->Height(), value);
 }
 
+BYTE GlyphCellPixel(std::uint32_t glyph, std::uint32_t i, std::uint32_t j) {
+  return static_cast<BYTE>(1 + (glyph * 8 + i + 3 * j) % 240);
+}
+
+void WriteTestFont(const std::string& path, GlyphPixelFunction glyphPixel) {
+  test_common::WriteBmp8(path, 128, 48, [glyphPixel](std::uint32_t x, std::uint32_t y) {
+    return glyphPixel(y / 8 * 16 + x / 8, x % 8, y % 8);
+  });
+}
+
 void HeadlessDisplayTest::SetUp() {
   // A working directory of the test's own, for its bitmaps and the log file that the backdrop
   // opens.
@@ -56,6 +66,15 @@ void DisplayTest::SetView(DWORD width, DWORD height, DWORD cameraX, DWORD camera
   g_window->clientRect = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   g_window->cameraX = cameraX;
   g_window->cameraY = cameraY;
+}
+
+void FontDisplayTest::SetUp() {
+  DisplayTest::SetUp();
+  if (HasFatalFailure()) return;
+  WriteTestFont(PathOf("font.bmp"), glyphPixel_);
+  font_ = std::make_unique<BitmapFont>(g_window, "font.bmp");
+  ASSERT_TRUE(font_->sheet->HasCells());
+  FillSurface(Backbuffer(), kBackground);
 }
 
 }  // namespace display_test
