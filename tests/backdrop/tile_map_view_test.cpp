@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "backdrop/tile_map.h"
@@ -34,6 +35,12 @@ void FillMap(TileMap& map) {
   for (DWORD r = 0; r < map.height; ++r)
     for (DWORD c = 0; c < map.width; ++c) map.SetTile(c, r, TileFor(c, r));
 }
+
+// A client size and camera to draw the view with.
+struct ViewCase {
+  const char* name;
+  DWORD width, height, cameraX, cameraY;
+};
 
 class TileMapViewTest : public DisplayTest {
  protected:
@@ -79,6 +86,22 @@ class TileMapViewTest : public DisplayTest {
     EXPECT_EQ(mismatches, 0);
   }
 
+  // Draws each view of a filled 10 x 8 map (160 x 128 pixels) and compares a region 24 pixels
+  // wider and higher than the view, and at least the given size.
+  void DrawAndCompareEachView(std::initializer_list<ViewCase> cases, std::uint32_t minimumRegionWidth,
+                              std::uint32_t minimumRegionHeight) {
+    TileMap map(10, 8);
+    FillMap(map);
+    view_->SetMap(&map, false);
+    view_->SetSheet(sheet_.get(), false);
+    for (const ViewCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetView(c.width, c.height, c.cameraX, c.cameraY);
+      DrawAndCompare(map, std::max<std::uint32_t>(c.width + 24, minimumRegionWidth),
+                     std::max<std::uint32_t>(c.height + 24, minimumRegionHeight));
+    }
+  }
+
   std::unique_ptr<SpriteSheet> sheet_;
   std::unique_ptr<TileMapView> view_;
 };
@@ -92,62 +115,39 @@ TEST_F(TileMapViewTest, NewMapIsEmpty) {
   EXPECT_EQ(written.tiles[5], 9);
 }
 
-// The pieces at the edges of the view and of the map, for odd and even view sizes. The map is
-// 10 x 8 cells (160 x 128 pixels); the region compared reaches past the view and the map.
+// The pieces at the edges of the view and of the map, for odd and even view sizes; the region
+// compared reaches past the view and the map.
 TEST_F(TileMapViewTest, DrawsExactlyTheVisiblePartOfTheMap) {
-  struct Case {
-    const char* name;
-    DWORD width, height, cameraX, cameraY;
-  };
-  const Case cases[] = {
-      {"camera at the origin, odd view", 41, 31, 0, 0},
-      {"camera at the origin, even view", 40, 30, 0, 0},
-      {"near the right and bottom edges, odd view", 41, 31, 150, 120},
-      {"near the right and bottom edges, even view", 40, 30, 150, 120},
-      {"view larger than the map", 400, 300, 80, 64},
-      {"visible part inside one tile column", 5, 40, 83, 60},
-      {"visible part inside one tile row", 40, 3, 60, 71},
-      {"right and bottom edges on a tile boundary", 32, 32, 80, 80},
-      {"left and top edges on a tile boundary", 33, 33, 48, 48},
-      {"one pixel", 1, 1, 77, 45},
-      {"inside the map, unaligned", 37, 23, 71, 59},
-  };
-  TileMap map(10, 8);
-  FillMap(map);
-  view_->SetMap(&map, false);
-  view_->SetSheet(sheet_.get(), false);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetView(c.width, c.height, c.cameraX, c.cameraY);
-    DrawAndCompare(map, std::max<std::uint32_t>(c.width, 160) + 24,
-                   std::max<std::uint32_t>(c.height, 128) + 24);
-  }
+  DrawAndCompareEachView(
+      {
+          {"camera at the origin, odd view", 41, 31, 0, 0},
+          {"camera at the origin, even view", 40, 30, 0, 0},
+          {"near the right and bottom edges, odd view", 41, 31, 150, 120},
+          {"near the right and bottom edges, even view", 40, 30, 150, 120},
+          {"view larger than the map", 400, 300, 80, 64},
+          {"visible part inside one tile column", 5, 40, 83, 60},
+          {"visible part inside one tile row", 40, 3, 60, 71},
+          {"right and bottom edges on a tile boundary", 32, 32, 80, 80},
+          {"left and top edges on a tile boundary", 33, 33, 48, 48},
+          {"one pixel", 1, 1, 77, 45},
+          {"inside the map, unaligned", 37, 23, 71, 59},
+      },
+      160 + 24, 128 + 24);
 }
 
 // A view that does not meet the map, a zero-sized client area and a camera wrapped around to a
 // large unsigned value draw nothing.
 TEST_F(TileMapViewTest, ViewAwayFromTheMapDrawsNothing) {
-  struct Case {
-    const char* name;
-    DWORD width, height, cameraX, cameraY;
-  };
-  const Case cases[] = {
-      {"far right", 64, 64, 1000, 60},
-      {"far below", 64, 64, 60, 1000},
-      {"just beyond the right edge", 64, 64, 160 + 32, 60},
-      {"minimised", 0, 0, 60, 60},
-      {"wrapped left", 64, 64, 0xFFFFFFF0u, 60},
-      {"wrapped up", 64, 64, 60, 0xFFFFFF00u},
-  };
-  TileMap map(10, 8);
-  FillMap(map);
-  view_->SetMap(&map, false);
-  view_->SetSheet(sheet_.get(), false);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetView(c.width, c.height, c.cameraX, c.cameraY);
-    DrawAndCompare(map, 200, 200);
-  }
+  DrawAndCompareEachView(
+      {
+          {"far right", 64, 64, 1000, 60},
+          {"far below", 64, 64, 60, 1000},
+          {"just beyond the right edge", 64, 64, 160 + 32, 60},
+          {"minimised", 0, 0, 60, 60},
+          {"wrapped left", 64, 64, 0xFFFFFFF0u, 60},
+          {"wrapped up", 64, 64, 60, 0xFFFFFF00u},
+      },
+      200, 200);
 }
 
 // A view larger than the 1600 x 1200 back buffer: pieces that would leave it are dropped, the rest
