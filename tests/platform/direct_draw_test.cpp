@@ -58,15 +58,7 @@ DDBLTFX FillEffects(DWORD colour) {
 // ---------------------------------------------------------------------------------------------
 // Offscreen surfaces at every depth.
 
-class DepthTest : public PlatformTest, public ::testing::WithParamInterface<std::uint32_t> {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    UseBackend({.bitsPerPixel = GetParam()});
-    StartDrawing(nullptr);
-  }
-  std::uint32_t Bits() const { return GetParam(); }
-};
+using DepthTest = DepthDrawingTest;
 
 TEST_P(DepthTest, LockDescribesTheWholeSurface) {
   struct Expected {
@@ -165,21 +157,12 @@ TEST_P(DepthTest, OpaqueAndKeyedCopies) {
   EXPECT_EQ(GetPixel(target, 1, 0), v1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, DepthTest, ::testing::Values(8u, 16u, 24u, 32u),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                           return std::to_string(info.param) + "Bits";
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryDepth, DepthTest, ::testing::ValuesIn(kEveryDepth), DepthName);
 
 // ---------------------------------------------------------------------------------------------
 // Rules that do not depend on the depth, at 8 bits.
 
-class SurfaceRulesTest : public PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    StartDrawing(nullptr);
-  }
-};
+using SurfaceRulesTest = DrawingTest;
 
 TEST_F(SurfaceRulesTest, KeyRangeLeavesOutEveryValueInIt) {
   IDirectDrawSurface* source = MakeOffscreen(4, 1);

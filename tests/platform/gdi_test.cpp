@@ -37,14 +37,7 @@ HANDLE LoadBitmapFile(const std::string& path) {
 }
 
 // The loading path of the display layer: the bitmap through a memory context into a new surface.
-class GdiTest : public PlatformTest, public ::testing::WithParamInterface<std::uint32_t> {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    UseBackend({.bitsPerPixel = GetParam()});
-    StartDrawing(nullptr);
-  }
-};
+using GdiTest = DepthDrawingTest;
 
 TEST_P(GdiTest, BitmapReachesTheSurfaceInItsFormat) {
   const auto& palette = platform::DisplayPalette();
@@ -116,18 +109,9 @@ TEST_P(GdiTest, BitmapReachesTheSurfaceInItsFormat) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDepth, GdiTest, ::testing::Values(8u, 16u, 24u, 32u),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                           return std::to_string(info.param) + "Bits";
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryDepth, GdiTest, ::testing::ValuesIn(kEveryDepth), DepthName);
 
-class GdiRulesTest : public PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    StartDrawing(nullptr);
-  }
-};
+using GdiRulesTest = DrawingTest;
 
 TEST_F(GdiRulesTest, BitBltIsClippedToBothSides) {
   const std::string path = TempPath("white.bmp");

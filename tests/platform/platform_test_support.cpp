@@ -64,4 +64,19 @@ IDirectDrawSurface* PlatformTest::MakePrimary() {
   return surface;
 }
 
+void DrawingTest::SetUp() {
+  PlatformTest::SetUp();
+  StartDrawing(nullptr);
+}
+
+void DepthDrawingTest::SetUp() {
+  PlatformTest::SetUp();
+  UseBackend({.bitsPerPixel = GetParam()});
+  StartDrawing(nullptr);
+}
+
+std::string DepthName(const ::testing::TestParamInfo<std::uint32_t>& info) {
+  return std::to_string(info.param) + "Bits";
+}
+
 }  // namespace platform_test

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "headless_drawing.h"
@@ -53,5 +54,22 @@ class PlatformTest : public ::testing::Test {
   // What the test made: released after each test, before the backend goes.
   test_common::HeadlessDrawing drawing_;
 };
+
+// The drawing objects made at the start, without a window, at the default 8 bits.
+class DrawingTest : public PlatformTest {
+ protected:
+  void SetUp() override;
+};
+
+// The same at the depth that the test is instantiated with.
+class DepthDrawingTest : public PlatformTest, public ::testing::WithParamInterface<std::uint32_t> {
+ protected:
+  void SetUp() override;
+  std::uint32_t Bits() const { return GetParam(); }
+};
+
+// Every depth of the stand-in, and the names of their instances: "8Bits", "16Bits", ...
+inline constexpr std::uint32_t kEveryDepth[] = {8, 16, 24, 32};
+std::string DepthName(const ::testing::TestParamInfo<std::uint32_t>& info);
 
 }  // namespace platform_test
