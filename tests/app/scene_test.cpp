@@ -195,3 +195,37 @@ TEST_F(SceneTest, AFrameShowsTheLayersInTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame measures its own drawing (here the fixed cost of its present on the virtual clock),
+// folds it into the average, and sleeps for the rest of 10 ms in whole milliseconds.
+TEST_F(SceneTest, RunFrameSleepsForTheRestOfTenMilliseconds) {
+  struct Case {
+    std::uint64_t frameCostMicroseconds;
+    std::uint32_t sleep;  // 0: no call at all
+  };
+  const Case cases[] = {{400, 10}, {3700, 7}, {9990, 1}, {12000, 0}};
+  for (const Case& c : cases) {
+    g_averageFrameTime = 0.0f;  // the next frame seeds the average with its own measurement
+    Backend().SetFrameCostMicroseconds(c.frameCostMicroseconds);
+    const std::uint32_t callsBefore = Backend().SleepCalls();
+    RunFrame();
+    EXPECT_NEAR(g_averageFrameTime, c.frameCostMicroseconds / 1000.0, 1e-3);
+    if (c.sleep == 0) {
+      EXPECT_EQ(Backend().SleepCalls(), callsBefore) << c.frameCostMicroseconds;
+    } else {
+      EXPECT_EQ(Backend().SleepCalls(), callsBefore + 1) << c.frameCostMicroseconds;
+      EXPECT_EQ(Backend().LastSleepMilliseconds(), c.sleep) << c.frameCostMicroseconds;
+    }
+  }
+
+  // From the second frame on, each measurement has weight one half.
+  Backend().SetFrameCostMicroseconds(2000);
+  g_averageFrameTime = 6.0f;
+  RunFrame();
+  EXPECT_NEAR(g_averageFrameTime, 4.0, 1e-3);
+  Backend().SetFrameCostMicroseconds(0);
+}
+
+}  // namespace
