@@ -1,6 +1,6 @@
 #include "worm/worm_segment.h"
 
-#include <cmath>
+#include "platform/c_runtime_math.h"
 
 WormSegment::WormSegment(double x, double y, double speed, double speedChange, double heading,
                          double turnRate, double turnChange, MotionLimits* limits, std::int32_t length,
@@ -34,6 +34,8 @@ void WormSegment::Move() {
   if (speed > limits->maxSpeed) speed = limits->maxSpeed;
   if (speed < limits->minSpeed) speed = limits->minSpeed;
   heading = heading + turnRate;
-  x = x + speed * std::cos(heading);
-  y = y + speed * std::sin(heading);
+  // The run time's cosine and sine, which the stand-in computes the same way on every machine: the
+  // same steering gives the same path bit for bit.
+  x = x + speed * platform::Cosine(heading);
+  y = y + speed * platform::Sine(heading);
 }

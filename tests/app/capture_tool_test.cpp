@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/bmp_reader.h"
+#include "platform/c_runtime_math.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST_F(CaptureToolTest, TheFirstFrameLeavesTheHeadAtTheHundredthTrailPoint) {
   double x = 0.0;
   double y = 0.0;
   for (int step = 0; step < 100; ++step) {
-    x = x + 1.0 * std::cos(1.0);
-    y = y + 1.0 * std::sin(1.0);
+    x = x + 1.0 * platform::Cosine(1.0);
+    y = y + 1.0 * platform::Sine(1.0);
   }
   EXPECT_EQ(Field(line, "frame"), 1);
   EXPECT_EQ(Field(line, "x"), x);

@@ -4,8 +4,9 @@
 // frame. The worm, which keeps only segments and recomputes every point, must agree with it bit
 // for bit.
 
-#include <cmath>
 #include <deque>
+
+#include "platform/c_runtime_math.h"
 
 struct TrailPoint {
   double x, y, speed, heading, turnRate;
@@ -29,8 +30,8 @@ struct TrailModel {
     if (p.speed > 10.0) p.speed = 10.0;
     if (p.speed < 1.0) p.speed = 1.0;
     p.heading = p.heading + p.turnRate;
-    p.x = p.x + p.speed * std::cos(p.heading);
-    p.y = p.y + p.speed * std::sin(p.heading);
+    p.x = p.x + p.speed * platform::Cosine(p.heading);
+    p.y = p.y + p.speed * platform::Sine(p.heading);
     return p;
   }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/c_runtime_math.h"
 #include "support/truncate.h"
 #include "test_backbuffer.h"
 #include "trail_model.h"
@@ -58,8 +59,8 @@ class WormDrawingTest : public ::testing::Test {
       double y = s.y;
       std::int32_t length = s.length;
       if (i == 0) {
-        x = x - s.speed * std::cos(s.heading);
-        y = y - s.speed * std::sin(s.heading);
+        x = x - s.speed * platform::Cosine(s.heading);
+        y = y - s.speed * platform::Sine(s.heading);
         length += 1;
       }
       if (i + 1 == plans.size()) length -= 1;

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "platform/c_runtime_math.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ TEST(WormSegmentTest, MoveAppliesControlsClampsAndThenMoves) {
     WormSegment s(100.0, 50.0, c.speed, c.speedChange, 1.0, c.turnRate, c.turnChange, &caseLimits, 5, 255);
     s.Move();
     const double heading = 1.0 + c.expectedTurnRate;
-    ExpectState(s, {100.0 + c.expectedSpeed * std::cos(heading), 50.0 + c.expectedSpeed * std::sin(heading),
-                    c.expectedSpeed, heading, c.expectedTurnRate});
+    ExpectState(
+        s, {100.0 + c.expectedSpeed * platform::Cosine(heading),
+            50.0 + c.expectedSpeed * platform::Sine(heading), c.expectedSpeed, heading, c.expectedTurnRate});
     EXPECT_EQ(s.length, 5);
     EXPECT_EQ(s.countdown, 0);
   }
@@ -121,7 +123,7 @@ TEST(WormSegmentTest, ResimulationVisitsLengthPoints) {
     double x = 0.0;
     for (int k = 0; k < length; ++k) {
       EXPECT_EQ(xs[k], x);
-      x = x + 1.0 * std::cos(1.0);
+      x = x + 1.0 * platform::Cosine(1.0);
     }
     EXPECT_EQ(copy.x, xs.back());  // the refused step leaves the copy at its last point
   }

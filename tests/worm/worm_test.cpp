@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "platform/c_runtime_math.h"
 #include "trail_model.h"
 #include "worm/worm_set.h"
 
@@ -74,8 +74,8 @@ TEST_F(WormTest, FirstFrameLeavesTheHeadAtTheHundredthPoint) {
   double x = 0.0;
   double y = 0.0;
   for (int step = 0; step < 100; ++step) {
-    x = x + 1.0 * std::cos(1.0);
-    y = y + 1.0 * std::sin(1.0);
+    x = x + 1.0 * platform::Cosine(1.0);
+    y = y + 1.0 * platform::Sine(1.0);
   }
   EXPECT_EQ(worm.x, x);
   EXPECT_EQ(worm.y, y);
@@ -87,8 +87,8 @@ TEST_F(WormTest, FirstFrameLeavesTheHeadAtTheHundredthPoint) {
 
   ASSERT_EQ(worm.segments.count, 1);
   EXPECT_EQ(worm.segments.head->data->length, 100);
-  EXPECT_EQ(worm.segments.head->data->x, std::cos(1.0));
-  EXPECT_EQ(worm.segments.head->data->y, std::sin(1.0));
+  EXPECT_EQ(worm.segments.head->data->x, platform::Cosine(1.0));
+  EXPECT_EQ(worm.segments.head->data->y, platform::Sine(1.0));
 }
 
 TEST_F(WormTest, SteerHandsTheNewestPointToANewSegment) {
@@ -157,7 +157,7 @@ TEST_F(WormTest, TrailOfOnePoint) {
   worm.segments.head->data->colour = 9;
   worm.AdvanceAndDraw();
   EXPECT_EQ(Lengths(worm), (std::vector<std::int32_t>{1}));
-  EXPECT_EQ(worm.x, std::cos(1.0));
+  EXPECT_EQ(worm.x, platform::Cosine(1.0));
   worm.Steer(0.0, 0.0007);
   EXPECT_EQ(Lengths(worm), (std::vector<std::int32_t>{1}));
   EXPECT_EQ(worm.segments.tail->data->colour, 255);
