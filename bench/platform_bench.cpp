@@ -1,14 +1,17 @@
 // Speed of the stand-in's copies: the tile copies and the present that every frame of the demo
-// makes, at the demo's 8 bits per pixel, on the headless backend.
+// makes, at the demo's 8 bits per pixel, on the headless backend; and of the run time's cosine and
+// sine that move the worm.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "headless_drawing.h"
+#include "platform/c_runtime_math.h"
 #include "platform/direct_draw.h"
 #include "platform/headless_backend.h"
 #include "platform/window_services.h"
@@ -114,5 +117,37 @@ void BM_PresentThroughPrimary(benchmark::State& state) {
   state.counters["presents"] = static_cast<double>(drawing.Backend().PresentCount());
 }
 BENCHMARK(BM_PresentThroughPrimary);
+
+// The run time's cosine and sine against the system's, on the headings a worm meets: a
+// kilo-argument table over [-4, 4], over [-1e6, 1e6], and one past the reduction's switch to the
+// wide method (|x| > 2e8). Time per call is the reported time divided by 1024.
+std::vector<double> Headings(double range) {
+  std::vector<double> xs(1024);
+  std::uint64_t state = 12345u;
+  for (double& x : xs) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    x = (static_cast<double>(state >> 11) * 0x1.0p-53 * 2.0 - 1.0) * range;
+  }
+  return xs;
+}
+
+template <double (*Function)(double)>
+void BM_Trig(benchmark::State& state) {
+  const std::vector<double> xs = Headings(static_cast<double>(state.range(0)));
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const double x : xs) sum = sum + Function(x);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
+}
+
+double SystemCosine(double x) { return std::cos(x); }
+double SystemSine(double x) { return std::sin(x); }
+
+BENCHMARK(BM_Trig<platform::Cosine>)->Name("BM_Cosine")->Arg(4)->Arg(1000000)->Arg(1000000000);
+BENCHMARK(BM_Trig<platform::Sine>)->Name("BM_Sine")->Arg(4)->Arg(1000000)->Arg(1000000000);
+BENCHMARK(BM_Trig<SystemCosine>)->Name("BM_SystemCosine")->Arg(4)->Arg(1000000)->Arg(1000000000);
+BENCHMARK(BM_Trig<SystemSine>)->Name("BM_SystemSine")->Arg(4)->Arg(1000000)->Arg(1000000000);
 
 }  // namespace
