@@ -243,44 +243,54 @@ bool IsFinite(double x) {
 
 }  // namespace
 
-double Cosine(double x) {
-  if (!IsFinite(x)) return x - x;  // NaN for infinities, NaN stays NaN
+void SineCosine(double x, double* sine, double* cosine) {
+  if (!IsFinite(x)) {
+    *sine = x - x;  // NaN for infinities, NaN stays NaN
+    *cosine = x - x;
+    return;
+  }
   const double ax = x < 0.0 ? -x : x;
-  if (ax < 0x1.0p-27) return 1.0;
+  if (ax < 0x1.0p-27) {
+    *sine = x;  // keeps the sign of zero
+    *cosine = 1.0;
+    return;
+  }
+  // One reduction serves both: sin and cos of |x| from the two kernels and the quadrant.
   const Reduced r = Reduce(ax);
+  const double s = SineKernel(r.hi, r.lo);
+  const double c = CosineKernel(r.hi, r.lo);
+  double sineOfAx;
   switch (r.quadrant) {
     case 0:
-      return CosineKernel(r.hi, r.lo);
+      sineOfAx = s;
+      *cosine = c;
+      break;
     case 1:
-      return -SineKernel(r.hi, r.lo);
+      sineOfAx = c;
+      *cosine = -s;
+      break;
     case 2:
-      return -CosineKernel(r.hi, r.lo);
+      sineOfAx = -s;
+      *cosine = -c;
+      break;
     default:
-      return SineKernel(r.hi, r.lo);
+      sineOfAx = -c;
+      *cosine = s;
+      break;
   }
+  *sine = x < 0.0 ? -sineOfAx : sineOfAx;
+}
+
+double Cosine(double x) {
+  double sine, cosine;
+  SineCosine(x, &sine, &cosine);
+  return cosine;
 }
 
 double Sine(double x) {
-  if (!IsFinite(x)) return x - x;
-  const double ax = x < 0.0 ? -x : x;
-  if (ax < 0x1.0p-27) return x;  // keeps the sign of zero
-  const Reduced r = Reduce(ax);
-  double s;
-  switch (r.quadrant) {
-    case 0:
-      s = SineKernel(r.hi, r.lo);
-      break;
-    case 1:
-      s = CosineKernel(r.hi, r.lo);
-      break;
-    case 2:
-      s = -SineKernel(r.hi, r.lo);
-      break;
-    default:
-      s = -CosineKernel(r.hi, r.lo);
-      break;
-  }
-  return x < 0.0 ? -s : s;
+  double sine, cosine;
+  SineCosine(x, &sine, &cosine);
+  return sine;
 }
 
 }  // namespace platform

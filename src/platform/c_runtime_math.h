@@ -13,4 +13,7 @@ namespace platform {
 double Cosine(double x);
 double Sine(double x);
 
+// Both at once, from one argument reduction: bit for bit what Sine and Cosine give.
+void SineCosine(double x, double* sine, double* cosine);
+
 }  // namespace platform

@@ -36,6 +36,8 @@ void WormSegment::Move() {
   heading = heading + turnRate;
   // The run time's cosine and sine, which the stand-in computes the same way on every machine: the
   // same steering gives the same path bit for bit.
-  x = x + speed * platform::Cosine(heading);
-  y = y + speed * platform::Sine(heading);
+  double sine, cosine;
+  platform::SineCosine(heading, &sine, &cosine);
+  x = x + speed * cosine;
+  y = y + speed * sine;
 }
