@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<std::uint8_t> ReadCorpusFile(const char* name) {
-  std::ifstream in(std::string(BMPSUITE_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(BMP_CORPUS_DIR) + "/" + name, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the BMP reader's fuzzer (in build-fuzz/, with clang) and runs it for SECONDS seconds,
-# seeded with every BMP file of the shared corpus. Exits non-zero when the fuzzer finds a crash,
-# a leak, a time-out or an out-of-memory; the offending input is left in build-fuzz/findings/.
+# seeded with every BMP file of the test corpus (tests/platform/bmp/corpus). Exits non-zero when
+# the fuzzer finds a crash, a leak, a time-out or an out-of-memory; the offending input is left in
+# build-fuzz/findings/.
 #
 # Usage: fuzz/run.sh SECONDS
 set -euo pipefail
@@ -14,7 +15,7 @@ seconds=$1
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-fuzz"
-corpus_source="$repo/../shared/bmpsuite"
+corpus_source="$repo/tests/platform/bmp/corpus"
 if [ ! -d "$corpus_source" ]; then
   echo "$0: BMP corpus not found at $corpus_source" >&2
   exit 1
@@ -25,7 +26,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j2 --target bmp_reader_fuzzer
 
-# A scratch corpus: the fuzzer adds what it finds here, never to the shared files.
+# A scratch corpus: the fuzzer adds what it finds here, never to the test corpus.
 corpus="$build/corpus/bmp_reader"
 findings="$build/findings"
 mkdir -p "$corpus" "$findings"

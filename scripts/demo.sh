@@ -2,8 +2,9 @@
 # Sets up, builds and runs the demo in a real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+./scripts/setup.sh demo
+# The demo needs neither the test nor the benchmark libraries, so they are left out of its build.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF
 cmake --build build -j2 --target quorvane3
 # The demo reads tiles.bmp and font.bmp from its working directory; the build puts them beside it.
 cd build

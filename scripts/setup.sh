@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the demo needs, and only
-# those that are missing. Safe to run again; it does nothing when everything is there.
+# Installs the Debian packages that the project needs, and only those that are missing. Safe to
+# run again; it does nothing when everything is there.
+#
+# Usage: scripts/setup.sh demo   what building and running the demo and its capture tool needs
+#        scripts/setup.sh test   that, and what the tests, benchmarks and fuzzers need
 set -euo pipefail
 
-packages=(
+demo_packages=(
   build-essential     # g++ and make
   cmake
   pkg-config
   libsdl2-dev         # the real window
+  libpng-dev          # the capture tool's PNG pictures
+)
+test_packages=(
   libgtest-dev        # unit tests
   libgmock-dev
   libbenchmark-dev    # benchmarks
-  libpng-dev          # reference pictures of the BMP corpus
   clang               # the fuzzers
   libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
   xvfb                # an X server for the end-to-end tests
   xdotool             # finds the demo's window and types into it
   libx11-dev          # screenshots of the window in the end-to-end tests
 )
+
+case "${1:-}" in
+  demo) packages=("${demo_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 demo|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

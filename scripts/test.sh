@@ -3,7 +3,7 @@
 # server and the long soak), a short fuzzing run of the BMP reader, and the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh test
 
 jobs=2
 

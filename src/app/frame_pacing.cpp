@@ -14,9 +14,13 @@ std::uint32_t PacingSleepMilliseconds(float averageFrameTime) {
 }
 
 void RunFrame() {
-  g_frameTime = static_cast<float>(g_timer->Elapsed());
+  // The reading before drawing is held at the timer's full precision: it grows with the
+  // process's age, and as a 32-bit float it would round to whole milliseconds after a few hours,
+  // swamping the drawing time that is measured against it. The difference is small and fits a
+  // float.
+  const double drawingStart = g_timer->Elapsed();
   RenderFrame();
-  g_frameTime = static_cast<float>(g_timer->Elapsed() - g_frameTime);
+  g_frameTime = static_cast<float>(g_timer->Elapsed() - drawingStart);
 
   // The first frame seeds the average; after that every measurement has weight one half.
   if (g_averageFrameTime == 0.0f) {

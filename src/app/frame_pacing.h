@@ -7,7 +7,7 @@
 struct FrameTimer;
 
 extern FrameTimer* g_timer;       // made while the scene is built
-extern float g_frameTime;         // ms: the reading before drawing, then the last drawing time
+extern float g_frameTime;         // ms: the last drawing time
 extern float g_averageFrameTime;  // ms: running average of the drawing time, 0 at start
 
 // The pause after a frame for the given average drawing time: 10 ms less the average's whole

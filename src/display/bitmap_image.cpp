@@ -1,5 +1,7 @@
 #include "display/bitmap_image.h"
 
+#include <cstdio>
+
 #include "display/offscreen_surface.h"
 #include "platform/gdi.h"
 
@@ -34,6 +36,11 @@ IDirectDrawSurface* LoadBitmapSurface(DXWindow* window, const char* fileName, DW
       }
       *width = bitmapWidth;
       *height = bitmapHeight;
+    } else {
+      // The file was read, but the display cannot hold a picture of its size: say so, as for a
+      // file that could not be read, so that no refusal goes unexplained.
+      std::fprintf(stderr, "%s: cannot load bitmap: no offscreen surface of %lu x %lu pixels\n", fileName,
+                   static_cast<unsigned long>(bitmapWidth), static_cast<unsigned long>(bitmapHeight));
     }
   }
 

@@ -16,8 +16,11 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kCoreHeaderSize = 12;
-// The largest picture this reader makes, whatever the file: 2^28 pixels, 1 GiB decoded.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+// The largest picture this reader makes, whatever the file: 2^24 pixels, 64 MiB decoded. The
+// demo's own bitmaps are far smaller; the cap keeps a small hostile file (run-length data can
+// claim 512 pixels a byte) from costing more memory than the demo itself. It is checked before
+// anything is allocated.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 24;
 // Run-length data paints at most 255 pixels per two-byte code (about 128 a byte). A picture may
 // be up to four times that, for the parts that deltas and an early end leave transparent.
 constexpr std::uint64_t kMaxRlePixelsPerByte = 512;

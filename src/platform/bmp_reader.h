@@ -17,10 +17,10 @@
 // What it refuses: rows cut short; RLE data that ends before its end-of-bitmap escape (or the
 // end-of-line of its last row), or whose runs or deltas leave the bitmap; top-down RLE; masks
 // that are not contiguous, overlap or lie outside the pixel; width or height 0, planes other
-// than 1, other bit counts; Huffman, JPEG, PNG and CMYK data; and pictures larger than 2^28
-// pixels, or larger than their data could describe (for RLE, 512 pixels per byte: runs paint at
-// most about 128 pixels a byte, and deltas and an early end may leave up to three times as much
-// transparent).
+// than 1, other bit counts; Huffman, JPEG, PNG and CMYK data; and pictures larger than 2^24
+// pixels (64 MiB decoded), or larger than their data could describe (for RLE, 512 pixels per
+// byte: runs paint at most about 128 pixels a byte, and deltas and an early end may leave up to
+// three times as much transparent).
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@ cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null || { echo "in
 
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME="$scratch/state" \
-  ASAN_OPTIONS=detect_leaks=0 "$scratch/prefix/bin/quorvane3" 2>"$scratch/stderr" || status=$?
+  "$scratch/prefix/bin/quorvane3" 2>"$scratch/stderr" || status=$?
 
 fail=0
 [ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; fail=1; }

@@ -20,6 +20,7 @@
 #include "display/dx_window.h"
 #include "headless_display.h"
 #include "platform/headless_backend.h"
+#include "platform/timing.h"
 #include "worm/motion_limits.h"
 #include "worm/worm.h"
 #include "worm/worm_set.h"
@@ -225,6 +226,35 @@ TEST_F(SceneTest, RunFrameSleepsForTheRestOfTenMilliseconds) {
   g_averageFrameTime = 6.0f;
   RunFrame();
   EXPECT_NEAR(g_averageFrameTime, 4.0, 1e-3);
+  Backend().SetFrameCostMicroseconds(0);
+}
+
+// The drawing time is measured as exactly at any age of the process: the clock's reading grows
+// without bound, the measured difference must not coarsen with it.
+TEST_F(SceneTest, MeasuredDrawingTimeStaysExactAsTheProcessAges) {
+  struct Case {
+    std::uint32_t ageMilliseconds;  // virtual time passed before the frames
+    std::uint64_t frameCostMicroseconds;
+    float average;
+  };
+  const Case cases[] = {
+      {0, 0, 0.0f},                      // nothing drawn in no time, from the second frame on too
+      {16'200'000, 1'000, 1.0f},         // 4.5 hours on
+      {19'800'000, 1'000'000, 1000.0f},  // 5.5 hours more
+      {19'800'000, 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.ageMilliseconds << " ms on, " << c.frameCostMicroseconds << " us a frame");
+    Sleep(c.ageMilliseconds);
+    Backend().SetFrameCostMicroseconds(c.frameCostMicroseconds);
+    g_averageFrameTime = 0.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+      RunFrame();
+      EXPECT_EQ(g_frameTime, c.average) << "frame " << frame;
+      EXPECT_EQ(g_averageFrameTime, c.average) << "frame " << frame;
+    }
+  }
   Backend().SetFrameCostMicroseconds(0);
 }
 

@@ -1,7 +1,9 @@
 // Offscreen surfaces, bitmap images and sprite sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "display/bitmap_image.h"
 #include "display/offscreen_surface.h"
@@ -81,11 +83,18 @@ TEST_F(SurfacesTest, TrueColourBitmapIsConvertedToTheDisplayFormat) {
   EXPECT_EQ(PixelAt(image.surface, 1, 0), 255);
 }
 
-TEST_F(SurfacesTest, UnreadableBitmapGivesAnEmptyImage) {
+// Every refusal leaves an empty image and one line on stderr naming the file: a file that cannot
+// be read or decoded, and one that decodes into a picture wider than any surface.
+TEST_F(SurfacesTest, UnreadableBitmapGivesAnEmptyImageAndOneLine) {
   std::ofstream(PathOf("broken.bmp")) << "BM not really";
-  for (const char* name : {"missing.bmp", "broken.bmp"}) {
+  ASSERT_TRUE(WriteBmp8(PathOf("too_wide.bmp"), 65536, 2, [](std::uint32_t, std::uint32_t) { return 1; }));
+  for (const char* name : {"missing.bmp", "broken.bmp", "too_wide.bmp"}) {
     SCOPED_TRACE(name);
+    ::testing::internal::CaptureStderr();
     const SpriteSheet sheet(g_window, name, 8, 8);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(sheet.image->surface, nullptr);
     EXPECT_EQ(sheet.image->width, 0u);
     EXPECT_EQ(sheet.image->height, 0u);

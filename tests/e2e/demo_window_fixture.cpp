@@ -47,10 +47,6 @@ std::map<std::string, std::string> DemoWindowFixture::EnvironmentWithoutDisplay(
   environment.erase("DISPLAY");
   environment.erase("WAYLAND_DISPLAY");
   environment.erase("SDL_VIDEODRIVER");
-  // The demo keeps its scene objects until the process ends, by design; in the sanitizer build
-  // LeakSanitizer would report them at exit and turn a clean quit into a failure status.
-  std::string& asan = environment["ASAN_OPTIONS"];
-  asan += asan.empty() ? "detect_leaks=0" : ":detect_leaks=0";
   return environment;
 }
 

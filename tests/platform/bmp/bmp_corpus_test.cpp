@@ -1,7 +1,7 @@
-// Decodes every file of the shared BMP corpus. Good files must match their reference pictures;
-// questionable files must match too, except the few kinds this reader refuses on purpose; bad
-// files must be refused or decoded without crashing, reading outside the file or allocating more
-// than the file justifies.
+// Decodes every file of the BMP corpus kept beside this test (corpus/). Good files must match
+// their reference pictures; questionable files must match too, except the few kinds this reader
+// refuses on purpose; bad files must be refused or decoded without crashing, reading outside the
+// file or allocating more than the file justifies.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@
 namespace platform {
 namespace {
 
-const std::string kCorpus = BMPSUITE_DIR;
+const std::string kCorpus = BMP_CORPUS_DIR;
+// The reader's cap on a decoded picture: 2^24 pixels.
+constexpr std::size_t kMaxDecodedPixels = std::size_t{1} << 24;
 
 struct CorpusFile {
   std::string file;       // relative to the corpus, e.g. "g/pal8.bmp"
@@ -202,6 +204,7 @@ TEST_P(BadFile, IsRefusedOrDecodedWithinBounds) {
   }
   EXPECT_EQ(bitmap.pixels.size(), std::size_t{bitmap.width} * bitmap.height);
   EXPECT_LE(bitmap.pixels.size(), 64 * bytes.size());
+  EXPECT_LE(bitmap.pixels.size(), kMaxDecodedPixels);
   if (!GetParam().reference.empty()) ExpectMatchesReference(GetParam(), bitmap, bytes);
 }
 
@@ -218,6 +221,7 @@ TEST(BmpCorpus, CutCopiesAreRefusedOrDecodedWithinBounds) {
       std::string reason;
       if (DecodeBmp(cut, &bitmap, &reason)) {
         EXPECT_LE(bitmap.pixels.size(), 64 * cut.size()) << entry.file << " cut to " << length;
+        EXPECT_LE(bitmap.pixels.size(), kMaxDecodedPixels) << entry.file << " cut to " << length;
       } else {
         EXPECT_FALSE(reason.empty()) << entry.file << " cut to " << length;
       }

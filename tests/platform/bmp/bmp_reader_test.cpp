@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -104,6 +106,16 @@ std::vector<RefusalCase> RefusalCases() {
   huge.width = huge.height = 30000;
   cases.push_back(
       {"RLE picture far larger than its data", MakeBmp(huge), "larger than the file can describe"});
+
+  // Run-length bombs: data just long enough for 512 pixels a byte, claiming 2^28 pixels (1 GiB
+  // decoded) in two shapes. Refused before anything is allocated.
+  for (const auto& [width, height] : {std::pair{16384, 16384}, std::pair{65536, 4096}}) {
+    BmpParts bomb = RlePicture({0, 1});
+    bomb.width = width;
+    bomb.height = height;
+    bomb.pixels.resize(std::size_t{1} << 19);
+    cases.push_back({"RLE8 bomb", MakeBmp(bomb), "larger than this reader accepts"});
+  }
 
   cases.push_back(
       {"RLE8 run overflowing a row", MakeBmp(RlePicture({5, 1, 0, 1})), "run past the end of a row"});
@@ -249,6 +261,25 @@ TEST(BmpReader, DecodesHandMadeFiles) {
     EXPECT_EQ(bitmap.height, decode.height);
     EXPECT_EQ(bitmap.pixels, decode.pixels);
   }
+}
+
+// The largest picture the reader makes, 2^24 pixels, is still decoded; one row more is refused.
+TEST(BmpReader, DecodesUpToTheSizeCapAndNoFurther) {
+  BmpParts atCap = RlePicture({0, 1});
+  atCap.width = 16384;
+  atCap.height = 1024;
+  atCap.pixels.resize(std::size_t{1} << 15);
+  DecodedBitmap bitmap;
+  std::string reason;
+  ASSERT_TRUE(DecodeBmp(MakeBmp(atCap), &bitmap, &reason)) << reason;
+  EXPECT_EQ(bitmap.pixels.size(), std::size_t{1} << 24);
+  EXPECT_EQ(bitmap.pixels.front(), kGreen);  // skipped: palette entry 0, transparent
+
+  BmpParts overCap = atCap;
+  overCap.height = 1025;
+  overCap.pixels.resize(std::size_t{1} << 16);  // data enough for the size: only the cap refuses it
+  EXPECT_FALSE(DecodeBmp(MakeBmp(overCap), &bitmap, &reason));
+  EXPECT_NE(reason.find("larger than this reader accepts"), std::string::npos) << reason;
 }
 
 }  // namespace
