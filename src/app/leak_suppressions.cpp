@@ -4,16 +4,13 @@
 // the surfaces, the window) are left to the operating system, as designed. LeakSanitizer would
 // report them; these are the places that make them.
 //
-// The system libraries that the real window loads keep caches of their own until exit (the
-// message bus library, which the window library starts for its desktop services, among them).
-// Their blocks are excused by library name, so that a leak of the demo's own code is still
-// reported wherever it is called from.
+// The message bus library, which the window library starts for its desktop services, keeps a
+// block of its own until exit. It is excused by library name, so that a leak of the demo's own
+// code is still reported wherever it is called from.
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:BuildScene\n"
          "leak:DXWindow::Initialize\n"
          "leak:Worm::Steer\n"
-         "leak:libdbus-1.so\n"
-         "leak:libSDL2-2.0.so\n"
-         "leak:libX11.so\n";
+         "leak:libdbus-1.so\n";
 }
