@@ -116,7 +116,7 @@ void DrawWall(IndexedImage& sheet) {
 // through the cell both ways, two pixels thick and centred, with a bevelled hub where they
 // cross. Along a row it reads as a rail with ties; the square's corners join by themselves.
 void DrawRail(IndexedImage& sheet) {
-  const CellPainter cell = PainterFor(sheet, kRailTile);
+  const CellPainter cell = PainterFor(sheet, kOutlineTile);
   const RailInks rail = MakeRailInks();
   const std::uint8_t hubLight = Ink(204, 238, 255);
   const std::uint8_t hubFace = Ink(34, 102, 153);
@@ -356,7 +356,7 @@ void DrawLighthouse(IndexedImage& sheet) {
 
   for (std::uint32_t row = 0; row < kPictureRows; ++row) {
     for (std::uint32_t column = 0; column < kPictureColumns; ++column) {
-      const int tile = kPictureFirstTile + static_cast<int>(2 * row + column);
+      const int tile = kPictureFirstTile + static_cast<int>(kPictureColumns * row + column);
       CopyBlock(picture, static_cast<int>(column) * kTile, static_cast<int>(row) * kTile, kTile, kTile, sheet,
                 CellLeft(tile), CellTop(tile));
     }

@@ -1,12 +1,9 @@
 #include "app/frame_pacing.h"
 
 #include "app/frame_timer.h"
+#include "app/main_loop.h"
 #include "app/render_frame.h"
 #include "platform/timing.h"
-
-FrameTimer* g_timer = nullptr;
-float g_frameTime = 0.0f;
-float g_averageFrameTime = 0.0f;
 
 std::uint32_t PacingSleepMilliseconds(float averageFrameTime) {
   if (!(averageFrameTime < 10.0f)) return 0;

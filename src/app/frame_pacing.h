@@ -4,12 +4,6 @@
 
 #include <cstdint>
 
-struct FrameTimer;
-
-extern FrameTimer* g_timer;       // made while the scene is built
-extern float g_frameTime;         // ms: the last drawing time
-extern float g_averageFrameTime;  // ms: running average of the drawing time, 0 at start
-
 // The pause after a frame for the given average drawing time: 10 ms less the average's whole
 // milliseconds, or none (0) when the average is 10 ms or more.
 std::uint32_t PacingSleepMilliseconds(float averageFrameTime);

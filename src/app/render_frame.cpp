@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/frame_pacing.h"
 #include "app/frame_time_text.h"
+#include "app/main_loop.h"
 #include "app/scene.h"
 #include "backdrop/star_field.h"
 #include "backdrop/text_console.h"

@@ -1,7 +1,10 @@
 #include "app/scene.h"
 
-#include "app/frame_pacing.h"
+#include <iterator>
+
 #include "app/frame_timer.h"
+#include "app/main_loop.h"
+#include "backdrop/arena_tiles.h"
 #include "backdrop/star_field.h"
 #include "backdrop/text_console.h"
 #include "backdrop/tile_map.h"
@@ -25,9 +28,6 @@ OwningList<void> ObjectList;
 namespace {
 
 constexpr DWORD kArenaSize = 90;  // cells across and down
-constexpr BYTE kWallTile = 170;
-constexpr BYTE kOutlineTile = 169;
-constexpr BYTE kDiagonalTile = 171;
 
 }  // namespace
 
@@ -52,16 +52,14 @@ void LayOutArena(TileMap* map) {
   }
 
   // The title on the square's top edge.
-  map->SetTile(30, 30, 2);
-  map->SetTile(31, 30, 19);
-  map->SetTile(32, 30, 20);
-  map->SetTile(33, 30, 8);
-  map->SetTile(34, 30, 3);
+  for (DWORD i = 0; i < std::size(kBannerTiles); ++i) map->SetTile(30 + i, 30, kBannerTiles[i]);
 
-  // The picture: cells 86 to 93 in a block two wide and four high, in reading order.
-  for (DWORD i = 0; i < 4; ++i) {
-    map->SetTile(40, 40 + i, static_cast<BYTE>(86 + 2 * i));
-    map->SetTile(41, 40 + i, static_cast<BYTE>(87 + 2 * i));
+  // The picture: a block two wide and four high, its cells in reading order.
+  for (DWORD row = 0; row < kPictureRows; ++row) {
+    for (DWORD column = 0; column < kPictureColumns; ++column) {
+      map->SetTile(40 + column, 40 + row,
+                   static_cast<BYTE>(kPictureFirstTile + kPictureColumns * row + column));
+    }
   }
 }
 

@@ -7,6 +7,9 @@
 #include "platform/window_services.h"
 
 bool g_quit = false;
+FrameTimer* g_timer = nullptr;
+float g_frameTime = 0.0f;
+float g_averageFrameTime = 0.0f;
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   g_window = new DXWindow();

@@ -72,22 +72,71 @@ const char* CompressionName(std::uint32_t compression) {
   }
 }
 
-// Reads the file header, the info header, the bit-field masks and the palette.
-bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string* reason) {
+// What the file and info headers say beyond the layout itself, for the masks and the palette.
+struct HeaderFacts {
+  std::uint32_t headerSize = 0;
+  std::uint32_t offBits = 0;      // the pixel offset that the file header gives
+  std::uint32_t colourCount = 0;  // palette entries the header declares; 0: all 2^bits
+  bool core = false;              // the OS/2 1.x core header: 3-byte palette entries
+  bool windows = false;           // a Windows info header (40, 52, 56, 108 or 124 bytes)
+  bool os2 = false;               // an OS/2 2.x header
+  bool alphaBitFields = false;    // BI_ALPHABITFIELDS: four masks follow the header
+};
+
+// Maps the header's compression number to the layout's, by the header's kind and bit count.
+bool ReadCompression(std::uint32_t compression, HeaderFacts* facts, Layout* layout, std::string* reason) {
+  // Compression 3 and 4 mean Huffman 1D and 24-bit RLE in OS/2 2.x files, bit fields and JPEG in
+  // Windows ones. A 40-byte header is shared by both: its bit count tells them apart.
+  const unsigned bits = layout->bitsPerPixel;
+  switch (compression) {
+    case 0:
+      layout->compression = Compression::kRgb;
+      return true;
+    case 1:
+      layout->compression = Compression::kRle8;
+      return true;
+    case 2:
+      layout->compression = Compression::kRle4;
+      return true;
+    case 3:
+      if (facts->os2 || bits == 1) return Fail(reason, "unsupported compression 3 (Huffman 1D)");
+      layout->compression = Compression::kBitFields;
+      return true;
+    case 4:
+      if (!(facts->os2 || facts->headerSize == 40) || bits != 24) {
+        return Fail(reason, "unsupported compression 4 (JPEG)");
+      }
+      layout->compression = Compression::kRle24;
+      return true;
+    case 6:
+      layout->compression = Compression::kBitFields;
+      facts->alphaBitFields = true;
+      return true;
+    default:
+      return Fail(reason, "unsupported compression " + std::to_string(compression) + " (" +
+                              CompressionName(compression) + ")");
+  }
+}
+
+// Reads and checks the file header and the info header: the picture's size, depth, row order
+// and compression.
+bool ReadHeaders(std::span<const std::uint8_t> file, Layout* layout, HeaderFacts* facts,
+                 std::string* reason) {
   if (file.size() < kFileHeaderSize + 4) return Fail(reason, "truncated file header");
   if (file[0] != 'B' || file[1] != 'M') return Fail(reason, "not a BMP file");
   // The file size in the header is often wrong and is not needed: the span's size is the truth.
-  const std::uint32_t offBits = Load32(file, 10);
+  facts->offBits = Load32(file, 10);
   const std::uint32_t headerSize = Load32(file, 14);
+  facts->headerSize = headerSize;
 
   // 12: the OS/2 1.x core header. 16 to 64: the OS/2 2.x header, which may be cut short after
   // its first 16 bytes, and whose first 40 bytes are the Windows info header. 52 and 56: the
   // info header followed by the RGB (and alpha) masks. 108 and 124: the V4 and V5 headers.
-  const bool core = headerSize == kCoreHeaderSize;
-  const bool windows =
+  facts->core = headerSize == kCoreHeaderSize;
+  facts->windows =
       headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124;
-  const bool os2 = headerSize >= 16 && headerSize <= 64 && !windows;
-  if (!core && !windows && !os2)
+  facts->os2 = headerSize >= 16 && headerSize <= 64 && !facts->windows;
+  if (!facts->core && !facts->windows && !facts->os2)
     return Fail(reason, "unsupported info header size " + std::to_string(headerSize));
   if (file.size() < kFileHeaderSize + headerSize) return Fail(reason, "truncated info header");
 
@@ -95,8 +144,7 @@ bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string*
   std::int64_t height;
   unsigned planes;
   std::uint32_t compression = 0;
-  std::uint32_t colourCount = 0;
-  if (core) {
+  if (facts->core) {
     width = Load16(file, 18);
     height = Load16(file, 20);
     planes = Load16(file, 22);
@@ -107,39 +155,10 @@ bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string*
     planes = Load16(file, 26);
     layout->bitsPerPixel = Load16(file, 28);
     if (headerSize >= 20) compression = Load32(file, 30);
-    if (headerSize >= 36) colourCount = Load32(file, 46);
+    if (headerSize >= 36) facts->colourCount = Load32(file, 46);
   }
   const unsigned bits = layout->bitsPerPixel;
-
-  // Compression 3 and 4 mean Huffman 1D and 24-bit RLE in OS/2 2.x files, bit fields and JPEG in
-  // Windows ones. A 40-byte header is shared by both: its bit count tells them apart.
-  bool alphaBitFields = false;
-  switch (compression) {
-    case 0:
-      layout->compression = Compression::kRgb;
-      break;
-    case 1:
-      layout->compression = Compression::kRle8;
-      break;
-    case 2:
-      layout->compression = Compression::kRle4;
-      break;
-    case 3:
-      if (os2 || bits == 1) return Fail(reason, "unsupported compression 3 (Huffman 1D)");
-      layout->compression = Compression::kBitFields;
-      break;
-    case 4:
-      if (!(os2 || headerSize == 40) || bits != 24) return Fail(reason, "unsupported compression 4 (JPEG)");
-      layout->compression = Compression::kRle24;
-      break;
-    case 6:
-      layout->compression = Compression::kBitFields;
-      alphaBitFields = true;
-      break;
-    default:
-      return Fail(reason, "unsupported compression " + std::to_string(compression) + " (" +
-                              CompressionName(compression) + ")");
-  }
+  if (!ReadCompression(compression, facts, layout, reason)) return false;
 
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     return Fail(reason, "unsupported bit count " + std::to_string(bits));
@@ -171,19 +190,25 @@ bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string*
   const bool rle = layout->compression == Compression::kRle4 || layout->compression == Compression::kRle8 ||
                    layout->compression == Compression::kRle24;
   if (rle && layout->topDown) return Fail(reason, "top-down RLE bitmap");
+  return true;
+}
 
-  // Bit-field masks: inside the V2 and later headers, else right after the header.
-  std::size_t paletteStart = kFileHeaderSize + headerSize;
+// Reads the bit-field masks (inside the V2 and later headers, else right after the header) or
+// sets the default channels of uncompressed 16- and 32-bit pixels. Moves *paletteStart past
+// masks that follow the header.
+bool ReadMasks(std::span<const std::uint8_t> file, const HeaderFacts& facts, Layout* layout,
+               std::size_t* paletteStart, std::string* reason) {
+  const unsigned bits = layout->bitsPerPixel;
   if (layout->compression == Compression::kBitFields) {
     std::uint32_t masks[4] = {0, 0, 0, 0};
-    if (windows && headerSize >= 52) {
+    if (facts.windows && facts.headerSize >= 52) {
       for (int i = 0; i < 3; ++i) masks[i] = Load32(file, 54 + 4 * i);
-      if (headerSize >= 56) masks[3] = Load32(file, 66);
+      if (facts.headerSize >= 56) masks[3] = Load32(file, 66);
     } else {
-      const int count = alphaBitFields ? 4 : 3;
-      if (file.size() < paletteStart + 4 * count) return Fail(reason, "truncated bit field masks");
-      for (int i = 0; i < count; ++i) masks[i] = Load32(file, paletteStart + 4 * i);
-      paletteStart += 4 * count;
+      const int count = facts.alphaBitFields ? 4 : 3;
+      if (file.size() < *paletteStart + 4 * count) return Fail(reason, "truncated bit field masks");
+      for (int i = 0; i < count; ++i) masks[i] = Load32(file, *paletteStart + 4 * i);
+      *paletteStart += 4 * count;
     }
     // No colour mask at all: take the default layout, as for uncompressed data.
     if (masks[0] == 0 && masks[1] == 0 && masks[2] == 0) {
@@ -191,20 +216,26 @@ bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string*
       masks[1] = bits == 16 ? 0x03E0 : 0x00FF00;
       masks[2] = bits == 16 ? 0x001F : 0x0000FF;
     }
-    if (!MakeBmpBitFields(masks[0], masks[1], masks[2], masks[3], bits, &layout->fields, reason))
-      return false;
-  } else if (bits == 16) {
+    return MakeBmpBitFields(masks[0], masks[1], masks[2], masks[3], bits, &layout->fields, reason);
+  }
+  if (bits == 16) {
     // Uncompressed 16-bit pixels are 5-5-5 with the top bit unused.
     MakeBmpBitFields(0x7C00, 0x03E0, 0x001F, 0, 16, &layout->fields, reason);
   } else if (bits == 32) {
     MakeBmpBitFields(0xFF0000, 0x00FF00, 0x0000FF, 0, 32, &layout->fields, reason);
   }
+  return true;
+}
 
-  // The palette: as many entries as the header says (all 2^bits when it says 0), at most 2^bits
-  // used, and no more than fit before the pixel data. Images of more than 8 bits per pixel may
-  // carry one too; it is skipped.
-  const std::size_t entrySize = core ? 3 : 4;
-  const std::uint64_t declared = colourCount != 0 ? colourCount : bits <= 8 ? (1u << bits) : 0;
+// Reads the palette that starts at paletteStart and finds where the pixels start.
+bool ReadPalette(std::span<const std::uint8_t> file, const HeaderFacts& facts, std::size_t paletteStart,
+                 Layout* layout, std::string* reason) {
+  // As many entries as the header says (all 2^bits when it says 0), at most 2^bits used, and no
+  // more than fit before the pixel data. Images of more than 8 bits per pixel may carry one too;
+  // it is skipped.
+  const unsigned bits = layout->bitsPerPixel;
+  const std::size_t entrySize = facts.core ? 3 : 4;
+  const std::uint64_t declared = facts.colourCount != 0 ? facts.colourCount : bits <= 8 ? (1u << bits) : 0;
   if (file.size() < paletteStart) return Fail(reason, "truncated bit field masks");
   const std::uint64_t roomAfterHeaders = file.size() - paletteStart;
   if (bits <= 8 && declared * entrySize > roomAfterHeaders) {
@@ -212,14 +243,14 @@ bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string*
   }
   // The pixel offset is honoured when it lies after the headers and inside the file; otherwise
   // the pixels follow the palette.
-  const bool offsetSane = offBits >= paletteStart && offBits < file.size();
-  const std::uint64_t pixelStart = offsetSane ? offBits : paletteStart + declared * entrySize;
+  const bool offsetSane = facts.offBits >= paletteStart && facts.offBits < file.size();
+  const std::uint64_t pixelStart = offsetSane ? facts.offBits : paletteStart + declared * entrySize;
   if (pixelStart > file.size()) return Fail(reason, "truncated pixel data");
   layout->pixelStart = static_cast<std::size_t>(pixelStart);
 
   layout->palette.fill(kMissingPaletteColour);
   if (bits <= 8) {
-    const std::uint64_t room = (offsetSane ? offBits : file.size()) - paletteStart;
+    const std::uint64_t room = (offsetSane ? facts.offBits : file.size()) - paletteStart;
     const std::uint64_t entries = std::min({declared, std::uint64_t{1} << bits, room / entrySize});
     for (std::size_t i = 0; i < entries; ++i) {
       const std::size_t at = paletteStart + i * entrySize;
@@ -228,6 +259,15 @@ bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string*
     }
   }
   return true;
+}
+
+// Reads the file header, the info header, the bit-field masks and the palette.
+bool ReadLayout(std::span<const std::uint8_t> file, Layout* layout, std::string* reason) {
+  HeaderFacts facts;
+  if (!ReadHeaders(file, layout, &facts, reason)) return false;
+  std::size_t paletteStart = kFileHeaderSize + facts.headerSize;
+  if (!ReadMasks(file, facts, layout, &paletteStart, reason)) return false;
+  return ReadPalette(file, facts, paletteStart, layout, reason);
 }
 
 // Uncompressed rows, each padded to a multiple of 4 bytes.

@@ -11,6 +11,7 @@
 
 #include "app/frame_pacing.h"
 #include "app/frame_timer.h"
+#include "app/main_loop.h"
 #include "app/render_frame.h"
 #include "backdrop/star_field.h"
 #include "backdrop/text_console.h"

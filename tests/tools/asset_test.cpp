@@ -120,7 +120,9 @@ TEST_F(CommittedAsset, TileSheetHoldsEveryArenaTileAndNothingElse) {
   const IndexedPicture tiles = Load("tiles.bmp");
   ASSERT_EQ(tiles.width, 256u);
   ASSERT_EQ(tiles.height, 176u);
-  const std::vector<std::uint32_t> used = {2, 3, 8, 19, 20, 86, 87, 88, 89, 90, 91, 92, 93, 169, 170, 171};
+  std::vector<std::uint32_t> used = {kWallTile, kOutlineTile, kDiagonalTile};
+  used.insert(used.end(), std::begin(kBannerTiles), std::end(kBannerTiles));
+  for (std::uint32_t i = 0; i < kPictureColumns * kPictureRows; ++i) used.push_back(kPictureFirstTile + i);
   for (std::uint32_t cell = 0; cell < 176; ++cell) {
     SCOPED_TRACE(cell);
     const CellCount count = CountCell(tiles, cell, 16);
@@ -145,25 +147,25 @@ TEST_F(CommittedAsset, TilesJoinTheirNeighbours) {
   // The rail runs through the middle of all four edges, so it joins along rows, along columns
   // and at the square's corners.
   for (std::uint32_t i : {7u, 8u}) {
-    EXPECT_NE(pixel(tools::kRailTile, 0, i), 0);
-    EXPECT_NE(pixel(tools::kRailTile, 15, i), 0);
-    EXPECT_NE(pixel(tools::kRailTile, i, 0), 0);
-    EXPECT_NE(pixel(tools::kRailTile, i, 15), 0);
+    EXPECT_NE(pixel(kOutlineTile, 0, i), 0);
+    EXPECT_NE(pixel(kOutlineTile, 15, i), 0);
+    EXPECT_NE(pixel(kOutlineTile, i, 0), 0);
+    EXPECT_NE(pixel(kOutlineTile, i, 15), 0);
   }
   // The diagonal tile meets its neighbours corner to corner in both directions.
   for (auto [x, y] : {std::pair{0u, 0u}, std::pair{15u, 15u}, std::pair{15u, 0u}, std::pair{0u, 15u}}) {
-    EXPECT_NE(pixel(tools::kDiagonalTile, x, y), 0) << x << ", " << y;
+    EXPECT_NE(pixel(kDiagonalTile, x, y), 0) << x << ", " << y;
   }
   // Wall plates are parted by an open seam along their right and bottom edges.
   for (std::uint32_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(pixel(tools::kWallTile, 15, i), 0);
-    EXPECT_EQ(pixel(tools::kWallTile, i, 15), 0);
+    EXPECT_EQ(pixel(kWallTile, 15, i), 0);
+    EXPECT_EQ(pixel(kWallTile, i, 15), 0);
   }
   // The rail of the square's left side runs up into the banner's first tile, and the banner's
   // last tile is drawn out to its right edge where the top rail comes in.
-  EXPECT_NE(pixel(tools::kBannerTiles[0], 7, 15), 0);
-  EXPECT_NE(pixel(tools::kBannerTiles[0], 8, 15), 0);
-  EXPECT_NE(pixel(tools::kBannerTiles[4], 15, 7) | pixel(tools::kBannerTiles[4], 15, 8), 0);
+  EXPECT_NE(pixel(kBannerTiles[0], 7, 15), 0);
+  EXPECT_NE(pixel(kBannerTiles[0], 8, 15), 0);
+  EXPECT_NE(pixel(kBannerTiles[4], 15, 7) | pixel(kBannerTiles[4], 15, 8), 0);
 }
 
 // The banner carries the demo's name in the font's own glyph shapes: wherever a glyph has a
@@ -173,7 +175,7 @@ TEST_F(CommittedAsset, BannerSpellsTheTitle) {
   ASSERT_EQ(tiles.width, 256u);
   const std::string title = "QUORVANE 3";
   for (std::size_t i = 0; i < title.size(); ++i) {
-    const std::uint32_t cell = tools::kBannerTiles[i / 2];
+    const std::uint32_t cell = kBannerTiles[i / 2];
     const std::uint32_t left = cell % 16 * 16 + (i % 2) * 8;
     const std::uint32_t top = cell / 16 * 16;
     const auto& glyph = tools::kFontGlyphs[title[i] - tools::kFirstGlyphCharacter];

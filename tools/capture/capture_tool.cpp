@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_pacing.h"
+#include "app/main_loop.h"
 #include "display/dx_window.h"
 #include "platform/display_palette.h"
 #include "platform/headless_backend.h"
