@@ -9,6 +9,7 @@
 #include "allocation_counter.h"
 #include "display/dx_window.h"
 #include "headless_drawing.h"
+#include "installed_backend.h"
 #include "platform/direct_draw.h"
 #include "support/random_generator.h"
 #include "support/truncate.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-// The drawing objects and a 1600 x 1200 back buffer on the default headless backend.
+// The drawing objects and a 1600 x 1200 back buffer on a headless backend of its own.
 struct Display {
   Display() {
     if (drawing.Start(nullptr)) window.backbuffer = drawing.MakeBackbuffer();
@@ -35,6 +36,7 @@ struct Display {
     window.viewY = window.cameraY > window.halfHeight ? window.cameraY - window.halfHeight : 0;
   }
 
+  test_common::InstalledHeadlessBackend installed;
   test_common::HeadlessDrawing drawing;  // releases the back buffer with the rest
   DXWindow window;
 };

@@ -1,5 +1,6 @@
 #include "display/dx_window.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "display/message_text.h"
@@ -23,6 +24,27 @@ void ReportFailure(MessageText& message, const char* text, std::int32_t number) 
 }
 
 }  // namespace
+
+void DXWindow::FollowWindowMessage(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_MOVE:
+      windowX = static_cast<DWORD>(GET_X_LPARAM(lParam));
+      windowY = static_cast<DWORD>(GET_Y_LPARAM(lParam));
+      break;
+    case WM_SIZE:
+      width = LOWORD(static_cast<std::uintptr_t>(lParam));
+      halfWidth = width >> 1;
+      height = HIWORD(static_cast<std::uintptr_t>(lParam));
+      halfHeight = height >> 1;
+      SetRect(&clientRect, 0, 0, static_cast<int>(width), static_cast<int>(height));
+      break;
+    case WM_SHOWWINDOW:
+      visible = lParam != SW_PARENTCLOSING;
+      break;
+    default:
+      break;
+  }
+}
 
 void DXWindow::Initialize() {
   MessageText message;

@@ -14,6 +14,11 @@ struct DXWindow {
   // message box and the set-up goes on with the steps that do not need the missing object.
   void Initialize();
 
+  // Keeps the client area's geometry as the window reports it: WM_MOVE (its screen position),
+  // WM_SIZE (its size, the halves and clientRect) and WM_SHOWWINDOW (visible). Other messages
+  // are left alone. This is the one place where those messages' parameters are unpacked.
+  void FollowWindowMessage(UINT message, LPARAM lParam);
+
   DWORD cameraX = 0;     // arena x at the centre of the view
   DWORD cameraY = 0;     // arena y at the centre of the view
   DWORD viewX = 0;       // arena x at the view's left edge
@@ -29,8 +34,10 @@ struct DXWindow {
   HWND hwnd = nullptr;
   bool visible = false;  // as last reported by WM_SHOWWINDOW
   RECT clientRect{};     // {0, 0, width, height}
-  DWORD windowX = 0;     // screen x of the client area's top-left corner
-  DWORD windowY = 0;     // screen y of the client area's top-left corner
+  // The screen position of the client area's top-left corner, a signed coordinate kept as its
+  // 32-bit two's complement: a window partly left of or above the screen is at a negative one.
+  DWORD windowX = 0;
+  DWORD windowY = 0;
   IDirectDraw3* directDraw = nullptr;
   IDirectDrawFactory* factory = nullptr;
   IDirectDrawSurface* screen = nullptr;      // the primary surface: the visible screen

@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 
-#include "platform/headless_backend.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -8,17 +9,18 @@ namespace {
 
 Backend* g_installedBackend = nullptr;
 
-// Serves until the process installs its own backend, so that the services work in tests and tools
-// that never install one.
-HeadlessBackend& DefaultBackend() {
-  static HeadlessBackend backend;
-  return backend;
-}
-
 }  // namespace
 
 void InstallBackend(Backend* backend) { g_installedBackend = backend; }
 
-Backend& CurrentBackend() { return g_installedBackend != nullptr ? *g_installedBackend : DefaultBackend(); }
+Backend& CurrentBackend() {
+  // A program that uses the stand-in without choosing where its window goes is wrong, and running
+  // it without a window would hide that: stop at once, loudly.
+  if (g_installedBackend == nullptr) {
+    std::fputs("quorvane3: no backend installed before the window services were used\n", stderr);
+    std::abort();
+  }
+  return *g_installedBackend;
+}
 
 }  // namespace platform

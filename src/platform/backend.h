@@ -71,7 +71,7 @@ class Backend {
 };
 
 // The backend that the stand-in's services use; the process installs one before WinMain runs.
-// Until then, a headless backend with its default settings serves.
+// Using the services with none installed is a programming error that ends the process.
 void InstallBackend(Backend* backend);
 Backend& CurrentBackend();
 

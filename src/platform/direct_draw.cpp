@@ -45,14 +45,6 @@ struct Area {
 
 Area ToArea(const RECT& rect) { return Area{rect.left, rect.top, rect.right, rect.bottom}; }
 
-// The window's position travels to the caller as 16-bit words (WM_MOVE), so a client area left of
-// or above the screen's origin comes back as a coordinate from 0x8000 to 0xFFFF. Read such a value
-// as the negative coordinate it stands for, so that the copy still lands on the client area.
-std::int64_t ScreenCoordinate(DWORD value) {
-  if (value >= 0x8000u && value <= 0xFFFFu) return static_cast<std::int64_t>(value) - 0x10000;
-  return static_cast<std::int32_t>(value);
-}
-
 // The pixel as one little-endian number: the value that colour keys compare.
 template <std::uint32_t kBytes>
 inline DWORD ReadPixel(const BYTE* pixel) {
@@ -523,9 +515,10 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
     if (toX + (from.right - from.left) > width_ || toY + (from.bottom - from.top) > height_)
       return DDERR_INVALIDRECT;
   } else {
-    // Screen coordinates, clipped to the client area, which is all of the screen that is kept.
-    toX = ScreenCoordinate(x) - screenX_;
-    toY = ScreenCoordinate(y) - screenY_;
+    // Screen coordinates, signed (a window may lie partly left of or above the screen's origin)
+    // and clipped to the client area, which is all of the screen that is kept.
+    toX = std::int64_t{static_cast<std::int32_t>(x)} - screenX_;
+    toY = std::int64_t{static_cast<std::int32_t>(y)} - screenY_;
     if (toX < 0) {
       from.left -= toX;
       toX = 0;

@@ -108,6 +108,14 @@ constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >>
 constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
   return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
+// A point packed into the words of a message parameter (WM_MOVE's screen position): each word is a
+// signed coordinate, so a point left of or above the screen's origin comes back negative.
+constexpr int GET_X_LPARAM(LPARAM value) {
+  return static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(value)));
+}
+constexpr int GET_Y_LPARAM(LPARAM value) {
+  return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(value)));
+}
 
 // HRESULT values and tests.
 constexpr HRESULT S_OK = 0;

@@ -12,16 +12,6 @@
 #include "platform/window_services.h"
 
 namespace test_common {
-namespace {
-
-// A screen coordinate packed into 16 bits is signed; the record keeps it as its 32-bit two's
-// complement.
-DWORD ScreenCoordinate(WORD packed) {
-  return static_cast<DWORD>(static_cast<std::int32_t>(static_cast<std::int16_t>(packed)));
-}
-
-}  // namespace
-
 HeadlessDisplay::HeadlessDisplay(const platform::HeadlessBackend::Settings& settings) : backend_(settings) {
   char pattern[] = "/tmp/quorvane-display-XXXXXX";
   if (mkdtemp(pattern) != nullptr) {
@@ -54,26 +44,9 @@ HeadlessDisplay::~HeadlessDisplay() {
 }
 
 LRESULT KeepClientGeometry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_window != nullptr) {
-    switch (message) {
-      case WM_MOVE:
-        g_window->windowX = ScreenCoordinate(LOWORD(static_cast<std::uintptr_t>(lParam)));
-        g_window->windowY = ScreenCoordinate(HIWORD(static_cast<std::uintptr_t>(lParam)));
-        return 0;
-      case WM_SIZE:
-        g_window->width = LOWORD(static_cast<std::uintptr_t>(lParam));
-        g_window->halfWidth = g_window->width >> 1;
-        g_window->height = HIWORD(static_cast<std::uintptr_t>(lParam));
-        g_window->halfHeight = g_window->height >> 1;
-        SetRect(&g_window->clientRect, 0, 0, static_cast<int>(g_window->width),
-                static_cast<int>(g_window->height));
-        return 0;
-      case WM_SHOWWINDOW:
-        g_window->visible = lParam != SW_PARENTCLOSING;
-        return 0;
-      default:
-        break;
-    }
+  if (g_window != nullptr && (message == WM_MOVE || message == WM_SIZE || message == WM_SHOWWINDOW)) {
+    g_window->FollowWindowMessage(message, lParam);
+    return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -399,8 +399,8 @@ TEST_F(PrimarySurfaceTest, ClientAreaLeftOfTheScreenStillGetsThePicture) {
   Open(-20, -10);
   MSG ignored{};
   PeekMessageA(&ignored, nullptr, 0, 0, PM_REMOVE);
-  // What WM_MOVE reported, read as unsigned words, as the demo keeps it.
-  ASSERT_EQ(Present(0xFFEC, 0xFFF6), DD_OK);
+  // The position as the demo keeps it: signed, in the unsigned fields.
+  ASSERT_EQ(Present(static_cast<DWORD>(-20), static_cast<DWORD>(-10)), DD_OK);
   for (std::uint32_t y = 0; y < 48; ++y)
     for (std::uint32_t x = 0; x < 64; ++x) ASSERT_EQ(Screen(x, y), Back(x, y)) << x << "," << y;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A real 1600 x 1200 back buffer for the drawing tests, made through the stand-in's drawing
-// services (the shared test_common::HeadlessDrawing) on the default headless backend, at the
-// display's default depth of 8 bits.
+// services (the shared test_common::HeadlessDrawing) on a headless backend of its own, installed
+// for its lifetime, at the display's default depth of 8 bits.
 
 #include <cstdint>
 #include <set>
@@ -9,6 +9,7 @@
 
 #include "headless_drawing.h"
 #include "platform/direct_draw.h"
+#include "installed_backend.h"
 
 class TestBackbuffer {
  public:
@@ -24,6 +25,7 @@ class TestBackbuffer {
   BYTE At(std::uint32_t x, std::uint32_t y) const;
 
  private:
+  test_common::InstalledHeadlessBackend installed_;
   test_common::HeadlessDrawing drawing_;
   IDirectDrawSurface* surface_ = nullptr;
 };
