@@ -103,6 +103,13 @@ void DemoWindowFixture::Xdotool(const std::vector<std::string>& arguments) {
                        << "): " << reason;
 }
 
+void DemoWindowFixture::HoldKey(const std::string& key, int heldMs) {
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"keydown", key}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"keyup", key}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 void DemoWindowFixture::TakeShot(const std::string& label, Screenshot* shot) {
   std::string reason;
   ASSERT_TRUE(CaptureWindow(x_, window_, shot, &reason)) << reason;

@@ -35,6 +35,10 @@ class DemoWindowFixture : public ::testing::Test {
   // Runs xdotool on the test's display; fails the test unless it succeeds in time.
   void Xdotool(const std::vector<std::string>& arguments);
 
+  // Holds the key (an xdotool key name) down for the time given, releases it, and lets the demo
+  // draw a few frames after the release. Use with ASSERT_NO_FATAL_FAILURE.
+  void HoldKey(const std::string& key, int heldMs);
+
   // A screenshot of the demo's client area; also written as <label>.ppm to the scratch directory,
   // which is kept when the test fails. Use with ASSERT_NO_FATAL_FAILURE.
   void TakeShot(const std::string& label, Screenshot* shot);

@@ -85,10 +85,7 @@ TEST_F(SceneTest, WormMovesSpeedsUpAndTurns) {
   // Holding Up speeds the worm up: its 100 points lie further apart and reach further. The
   // speed change grows with the key's auto-repeat, which starts after about two thirds of a
   // second, so the key is held for two seconds.
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"keydown", "Up"}));
-  std::this_thread::sleep_for(milliseconds(2000));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"keyup", "Up"}));
-  std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Up", 2000));
   Screenshot faster;
   ASSERT_NO_FATAL_FAILURE(TakeShot("faster", &faster));
   const std::vector<PixelPoint> longer = Trail(faster);
@@ -100,10 +97,7 @@ TEST_F(SceneTest, WormMovesSpeedsUpAndTurns) {
   RecordProperty("reach_after_up", static_cast<int>(fasterReach));
 
   // Holding Right turns it: the trail behind the head points another way, and it bends.
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"keydown", "Right"}));
-  std::this_thread::sleep_for(milliseconds(800));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"keyup", "Right"}));
-  std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Right", 800));
   Screenshot turned;
   ASSERT_NO_FATAL_FAILURE(TakeShot("turned", &turned));
   const std::vector<PixelPoint> bent = Trail(turned);

@@ -36,6 +36,15 @@ Event Geometry(EventKind kind, std::int32_t x, std::int32_t y, std::uint32_t wid
 
 class WindowServicesTest : public PlatformTest {};
 
+// The client area that the window services keep for the window, in screen coordinates.
+void ExpectClientArea(HWND window, const RECT& expected) {
+  const RECT client = platform::ClientAreaOnScreen(window);
+  EXPECT_EQ(client.left, expected.left);
+  EXPECT_EQ(client.top, expected.top);
+  EXPECT_EQ(client.right, expected.right);
+  EXPECT_EQ(client.bottom, expected.bottom);
+}
+
 TEST_F(WindowServicesTest, CreationSendsSizeThenMoveWithTheClientArea) {
   UseBackend({.width = 640, .height = 480, .x = 30, .y = 40});
   HWND window = nullptr;
@@ -53,11 +62,7 @@ TEST_F(WindowServicesTest, CreationSendsSizeThenMoveWithTheClientArea) {
   EXPECT_EQ(size.wParam, SIZE_RESTORED);
   EXPECT_EQ(size.lParam, MAKELPARAM(640, 480));
   EXPECT_EQ(ReceivedMessages()[3].lParam, MAKELPARAM(30, 40));
-  const RECT client = platform::ClientAreaOnScreen(window);
-  EXPECT_EQ(client.left, 30);
-  EXPECT_EQ(client.top, 40);
-  EXPECT_EQ(client.right, 670);
-  EXPECT_EQ(client.bottom, 520);
+  ExpectClientArea(window, {30, 40, 670, 520});
   EXPECT_EQ(backend_->WindowTitle(), "Quorvane 3");
   EXPECT_FALSE(backend_->WindowShown());
 }
@@ -177,11 +182,7 @@ TEST_F(WindowServicesTest, GeometryReachesTheProcedureInsidePeekWhileKeysWait) {
   EXPECT_EQ(ReceivedMessages()[0].lParam, MAKELPARAM(12, 34));
   EXPECT_EQ(ReceivedMessages()[1].wParam, SIZE_RESTORED);
   EXPECT_EQ(ReceivedMessages()[1].lParam, MAKELPARAM(320, 200));
-  const RECT client = platform::ClientAreaOnScreen(window);
-  EXPECT_EQ(client.left, 12);
-  EXPECT_EQ(client.top, 34);
-  EXPECT_EQ(client.right, 332);
-  EXPECT_EQ(client.bottom, 234);
+  ExpectClientArea(window, {12, 34, 332, 234});
   // The key reaches the procedure only when dispatched.
   DispatchMessageA(&message);
   EXPECT_EQ(ReceivedNumbers().back(), static_cast<UINT>(WM_KEYDOWN));

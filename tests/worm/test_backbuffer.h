@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "headless_drawing.h"
-#include "platform/direct_draw.h"
 #include "installed_backend.h"
+#include "platform/direct_draw.h"
 
 class TestBackbuffer {
  public:
