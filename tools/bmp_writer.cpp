@@ -1,13 +1,9 @@
-#include "bmp_writer.h"
+#include "tools/bmp_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
+
+#include "tools/escaped_text.h"
+#include "tools/output_file.h"
 
 namespace tools {
 namespace {
@@ -20,7 +16,7 @@ constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kPixelsPerMetre = 2835;
 
 void SetError(std::string* error, const char* path, const std::string& reason) {
-  if (error != nullptr) *error = std::string("cannot write '") + path + "': " + reason;
+  if (error != nullptr) *error = "cannot write " + Quoted(path) + ": " + reason;
 }
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -31,20 +27,6 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   PutU16(out, value & 0xFFFF);
   PutU16(out, value >> 16);
-}
-
-// Writes all of the bytes, going on after short writes and interruptions.
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -90,66 +72,50 @@ bool WriteBmp(const char* path, std::uint32_t width, std::uint32_t height, std::
     return false;
   }
 
-  std::vector<std::uint8_t> file;
-  file.reserve(static_cast<std::size_t>(fileSize));
+  // The headers and the palette or masks, then the rows straight from the picture.
+  std::vector<std::uint8_t> header;
+  header.reserve(static_cast<std::size_t>(pixelOffset));
   // BITMAPFILEHEADER.
-  file.push_back('B');
-  file.push_back('M');
-  PutU32(file, static_cast<std::uint32_t>(fileSize));
-  PutU32(file, 0);  // two reserved words
-  PutU32(file, static_cast<std::uint32_t>(pixelOffset));
+  header.push_back('B');
+  header.push_back('M');
+  PutU32(header, static_cast<std::uint32_t>(fileSize));
+  PutU32(header, 0);  // two reserved words
+  PutU32(header, static_cast<std::uint32_t>(pixelOffset));
   // BITMAPINFOHEADER; a positive height means the rows are stored bottom-up.
-  PutU32(file, kInfoHeaderSize);
-  PutU32(file, width);
-  PutU32(file, height);
-  PutU16(file, 1);  // planes
-  PutU16(file, bitsPerPixel);
-  PutU32(file, bitsPerPixel == 16 ? kBiBitfields : kBiRgb);
-  PutU32(file, static_cast<std::uint32_t>(imageSize));
-  PutU32(file, kPixelsPerMetre);
-  PutU32(file, kPixelsPerMetre);
-  PutU32(file, bitsPerPixel == 8 ? 256 : 0);  // colours used
-  PutU32(file, 0);                            // colours important: all
+  PutU32(header, kInfoHeaderSize);
+  PutU32(header, width);
+  PutU32(header, height);
+  PutU16(header, 1);  // planes
+  PutU16(header, bitsPerPixel);
+  PutU32(header, bitsPerPixel == 16 ? kBiBitfields : kBiRgb);
+  PutU32(header, static_cast<std::uint32_t>(imageSize));
+  PutU32(header, kPixelsPerMetre);
+  PutU32(header, kPixelsPerMetre);
+  PutU32(header, bitsPerPixel == 8 ? 256 : 0);  // colours used
+  PutU32(header, 0);                            // colours important: all
   if (bitsPerPixel == 8) {
     for (int i = 0; i < 256; ++i) {
-      file.push_back(palette[i].blue);
-      file.push_back(palette[i].green);
-      file.push_back(palette[i].red);
-      file.push_back(0);
+      header.push_back(palette[i].blue);
+      header.push_back(palette[i].green);
+      header.push_back(palette[i].red);
+      header.push_back(0);
     }
   } else if (bitsPerPixel == 16) {
-    PutU32(file, 0xF800);  // red
-    PutU32(file, 0x07E0);  // green
-    PutU32(file, 0x001F);  // blue
-  }
-  for (std::uint32_t row = height; row-- > 0;) {
-    const std::uint8_t* source = pixels + static_cast<std::size_t>(row) * pitch;
-    file.insert(file.end(), source, source + rowBytes);
-    file.resize(file.size() + static_cast<std::size_t>(storedRowBytes - rowBytes), 0);
+    PutU32(header, 0xF800);  // red
+    PutU32(header, 0x07E0);  // green
+    PutU32(header, 0x001F);  // blue
   }
 
-  std::string temporary = std::string(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    SetError(error, path, std::string("cannot create a temporary file: ") + std::strerror(errno));
-    return false;
+  OutputFile file;
+  if (!file.Open(path, error)) return false;
+  bool written = file.Write(header.data(), header.size());
+  static constexpr std::uint8_t kPadding[3] = {0, 0, 0};
+  for (std::uint32_t row = height; written && row-- > 0;) {
+    const std::uint8_t* source = pixels + static_cast<std::size_t>(row) * pitch;
+    written = file.Write(source, static_cast<std::size_t>(rowBytes)) &&
+              file.Write(kPadding, static_cast<std::size_t>(storedRowBytes - rowBytes));
   }
-  bool written = WriteAll(fd, file.data(), file.size()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    savedErrno = errno;
-  }
-  if (written && ::rename(temporary.c_str(), path) != 0) {
-    written = false;
-    savedErrno = errno;
-  }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    SetError(error, path, std::strerror(savedErrno));
-    return false;
-  }
-  return true;
+  return file.Commit(error);
 }
 
 }  // namespace tools

@@ -6,8 +6,8 @@
 // given top row first, each row `pitch` bytes apart; the file stores the rows bottom-up, each
 // padded to a multiple of 4 bytes.
 //
-// The file is written beside its final name under a temporary name and renamed into place only
-// once it is complete, so a failed write leaves neither a broken file nor a changed old one.
+// The file replaces its target whole or not at all, and only a regular file is ever replaced (see
+// output_file.h): a failed write leaves neither a broken file nor a changed old one.
 
 #include <cstdint>
 #include <string>

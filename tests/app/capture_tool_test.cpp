@@ -2,9 +2,11 @@
 // headless backend, driven by a script.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include "platform/bmp_reader.h"
 #include "platform/c_runtime_math.h"
+#include "png_pixels.h"
 
 namespace {
 
@@ -39,24 +42,44 @@ class CaptureToolTest : public ::testing::Test {
 
   fs::path File(const std::string& name) const { return directory_ / name; }
 
-  std::string Script(const std::string& text) const {
-    const fs::path path = File("script.txt");
+  std::string Script(const std::string& text, const std::string& name = "script.txt") const {
+    const fs::path path = File(name);
     std::ofstream(path) << text;
     return path.string();
   }
 
   // Runs the tool in the build tree that holds the bitmaps.
   Result Run(const std::string& arguments) const {
-    const fs::path out = File("stdout.txt");
+    return RunShell("", "--assets '" + std::string(QUORVANE_BUILD_DIR) + "' " + arguments,
+                    File("stdout.txt"));
+  }
+
+  // Runs "prefix tool arguments" in the shell, the standard output going to `out`. A run that
+  // hangs is ended after a generous while, so that it fails rather than blocks the test. In the
+  // sanitizer build the leak check's list of suppressions used stays out of the error output.
+  Result RunShell(const std::string& prefix, const std::string& arguments, const fs::path& out) const {
     const fs::path err = File("stderr.txt");
-    const std::string command = '\'' + std::string(QUORVANE_CAPTURE) + "' --assets '" + QUORVANE_BUILD_DIR +
-                                "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = prefix +
+                                " LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\"" +
+                                " timeout -k 10 60 '" + std::string(QUORVANE_CAPTURE) + "' " + arguments +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
     Result result;
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Read(out);
+    if (fs::is_regular_file(out)) result.out = Read(out);
     result.err = Read(err);
     return result;
+  }
+
+  // The names in the test's directory, apart from the captured output.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      const std::string name = entry.path().filename();
+      if (name != "stdout.txt" && name != "stderr.txt") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   static std::string Read(const fs::path& path) {
@@ -226,28 +249,172 @@ TEST_F(CaptureToolTest, ResizesAndAnEmptyClientAreaRunOn) {
   EXPECT_FALSE(fs::exists(File("empty.bmp")));
 }
 
-TEST_F(CaptureToolTest, BadArgumentsAndTokensAreRefusedWithTheUsage) {
-  const std::string bad[] = {
-      "--depth 12",
-      "--size 640",
-      "--size 70000x10",
-      "--frames 0",
-      "--frame-ms -1",
-      "--bogus",
-      "--out",
-      "--input '" + File("missing.txt").string() + "'",
-      "--input '" + Script("+left jump") + "'",
-      "--input '" + Script("0*.") + "'",
-      "--input '" + Script("+key:300") + "'",
-      "--assets '" + File("nowhere").string() + "'",
+// Misuse, and whatever can be known to be wrong before the run, is refused before it: one line
+// naming the offending argument, with every byte of it printable, then the usage; no frame runs.
+TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) {
+  ASSERT_EQ(::mkfifo(File("fifo.txt").c_str(), 0600), 0);
+  std::ofstream(File("regular.txt")) << ".";
+  fs::create_directory(File("folder"));
+  const fs::path huge = File("huge.txt");
+  std::ofstream(huge).close();
+  fs::resize_file(huge, (std::uint64_t{64} << 20) + 1);  // sparse: nothing is written to disk
+  struct Case {
+    std::string arguments;
+    std::string said;  // part of the complaint's line
   };
-  for (const std::string& arguments : bad) {
-    const Result result = Run(arguments);
-    EXPECT_EQ(result.status, 2) << arguments;
-    EXPECT_NE(result.err.find("usage: quorvane3-capture"), std::string::npos)
-        << arguments << ": " << result.err;
-    EXPECT_TRUE(result.out.empty()) << arguments;
+  const Case cases[] = {
+      {"--depth 12", "bad value \"12\" for --depth"},
+      {"--size 640", "bad value \"640\" for --size"},
+      {"--size 16385x10", "bad value \"16385x10\" for --size"},
+      {"--size 10x16385", "bad value \"10x16385\" for --size"},
+      {"--size 70000x10", "bad value \"70000x10\" for --size"},
+      {"--size '1\n2'", "bad value \"1\\x0a2\" for --size"},
+      {"--frames 0", "bad value \"0\" for --frames"},
+      {"--frame-ms -1", "bad value \"-1\" for --frame-ms"},
+      {"--bogus", "unknown option \"--bogus\""},
+      {"--frames 3 --bogus", "unknown option \"--bogus\""},
+      {"--state stray", "unexpected argument \"stray\""},
+      {"--out", "--out needs a value"},
+      {"--out shot.jpg", "bad value \"shot.jpg\" for --out: expected a file name ending in .bmp or .png"},
+      {"--out '" + File("missing/shot.bmp").string() + "'", "missing/shot.bmp"},
+      {"--out '" + File("regular.txt/shot.png").string() + "'", "regular.txt/shot.png"},
+      {"--input '" + File("missing.txt").string() + "'", "missing.txt"},
+      {"--input '" + File("folder").string() + "'", "is a directory, not a regular file"},
+      {"--input '" + File("fifo.txt").string() + "'", "is a FIFO, not a regular file"},
+      {"--input /dev/zero", "\"/dev/zero\" is a character device, not a regular file"},
+      {"--input '" + huge.string() + "'", "is too large: at most 64 MiB"},
+      {"--input '" + Script(std::string("+left\n.\n+right ju") + '\0' + "mp", "nul.txt") + "'",
+       "line 3: unknown script token \"ju\\x00mp\""},
+      {"--input '" + Script("+left jump", "jump.txt") + "'", "unknown script token \"jump\""},
+      {"--input '" + Script("0*.", "zero.txt") + "'", "bad repeat count in script token \"0*.\""},
+      {"--input '" + Script("+key:300", "key.txt") + "'", "unknown script token \"+key:300\""},
+      {"--input '" + Script("size:16385x1", "size.txt") + "'", "unknown script token \"size:16385x1\""},
+      {"--assets '" + File("nowhere").string() + "'", "nowhere"},
+  };
+  for (const Case& c : cases) {
+    const Result result = Run("--state " + c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    const std::vector<std::string> lines = Lines(result.err);
+    EXPECT_EQ(lines.size(), 2u) << c.arguments << ": " << result.err;
+    if (lines.size() != 2) continue;
+    EXPECT_NE(lines[0].find(c.said), std::string::npos) << c.arguments << ": " << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("usage: quorvane3-capture")) << c.arguments << ": " << lines[1];
+    EXPECT_TRUE(result.out.empty()) << c.arguments;
   }
+  EXPECT_TRUE(fs::is_fifo(File("fifo.txt")));
+}
+
+// --help prints the usage and every option, one line each, and --version the name and version,
+// both on the standard output; they take effect where they stand and nothing runs.
+TEST_F(CaptureToolTest, HelpAndVersionExplainTheTool) {
+  const char* const options[] = {"--assets DIR",
+                                 "--size WxH",
+                                 "--depth N",
+                                 "--frame-ms T",
+                                 "--input SCRIPT",
+                                 "--frames N",
+                                 "--out FILE.bmp|FILE.png",
+                                 "--state",
+                                 "-h, --help",
+                                 "--version"};
+  for (const char* help : {"--help", "-h", "--size 70x70 --help --bogus"}) {
+    const Result result = Run(help);
+    EXPECT_EQ(result.status, 0) << help << ": " << result.err;
+    EXPECT_TRUE(result.err.empty()) << help << ": " << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_FALSE(lines.empty()) << help;
+    EXPECT_TRUE(lines[0].starts_with("usage: quorvane3-capture ")) << lines[0];
+    for (const char* option : options) {
+      const auto described = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with(std::string("  ") + option + " ");
+      });
+      EXPECT_EQ(described, 1) << help << ": " << option;
+    }
+  }
+  const Result version = Run("--version --bogus");
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, "quorvane3-capture " QUORVANE_VERSION "\n");
+  EXPECT_TRUE(version.err.empty()) << version.err;
+}
+
+// --out writes PNG or BMP by the name's ending; both hold the same colours at every depth.
+TEST_F(CaptureToolTest, APngHoldsTheColoursOfTheBmp) {
+  const std::string script = Script("20*+right 30*. 10*+up size:333x201 3*.");
+  for (int depth : {8, 16, 24, 32}) {
+    const std::string common =
+        "--depth " + std::to_string(depth) + " --frame-ms 2.5 --input '" + script + "'";
+    const fs::path bmp = File("shot.bmp");
+    const fs::path png = File("shot.PNG");
+    ASSERT_EQ(Run(common + " --out '" + bmp.string() + "'").status, 0) << depth;
+    const Result result = Run(common + " --out '" + png.string() + "'");
+    ASSERT_EQ(result.status, 0) << depth << ": " << result.err;
+    const platform::DecodedBitmap expected = Decode(bmp);
+    tools_testing::PngPixels picture;
+    std::string reason;
+    ASSERT_TRUE(tools_testing::ReadPngPixels(png.string(), &picture, &reason)) << depth << ": " << reason;
+    EXPECT_EQ(picture.width, 333u);
+    EXPECT_EQ(picture.height, 201u);
+    EXPECT_EQ(picture.pixels, expected.pixels) << depth;
+  }
+}
+
+// A name that is taken by something other than a regular file is refused before the run with one
+// line, and left as it was; so is a picture whose writing fails part way, which leaves no file.
+TEST_F(CaptureToolTest, TheOutputReplacesOnlyARegularFileAndOnlyWhole) {
+  ASSERT_EQ(::mkfifo(File("fifo.bmp").c_str(), 0600), 0);
+  fs::create_directories(File("folder.png/inside"));
+  fs::create_symlink("/dev/full", File("full.bmp"));
+  fs::create_symlink(File("fifo.bmp"), File("to-fifo.png"));
+  fs::create_symlink(File("nothing"), File("dangling.bmp"));
+  const std::vector<std::string> before = Entries();
+  for (const char* name : {"fifo.bmp", "folder.png", "full.bmp", "to-fifo.png", "dangling.bmp"}) {
+    const Result result = Run("--state --frames 3 --out '" + File(name).string() + "'");
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << name << ": " << result.err;
+    EXPECT_NE(result.err.find(name), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << name;
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_TRUE(fs::is_fifo(File("fifo.bmp")));
+  EXPECT_TRUE(fs::is_directory(File("folder.png/inside")));
+  EXPECT_EQ(fs::read_symlink(File("full.bmp")), "/dev/full");
+  EXPECT_TRUE(fs::is_character_file(File("full.bmp")));
+
+  // A file size limit makes the writes fail part way (SIGXFSZ ignored, so the write reports it).
+  for (const char* name : {"old.bmp", "old.png"}) {
+    std::ofstream(File(name)) << "old";
+    const Result result = RunShell(
+        "trap '' XFSZ; ulimit -f 4;",
+        "--assets '" + std::string(QUORVANE_BUILD_DIR) + "' --frames 2 --out '" + File(name).string() + "'",
+        File("stdout.txt"));
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << name << ": " << result.err;
+    EXPECT_NE(result.err.find(name), std::string::npos) << result.err;
+    EXPECT_EQ(Read(File(name)), "old");
+  }
+  EXPECT_EQ(Entries().size(), before.size() + 2);  // nothing but the two old files
+}
+
+// State lines or help that the standard output does not take are a failure, not a success.
+TEST_F(CaptureToolTest, AFullStandardOutputFails) {
+  const std::string assets = "--assets '" + std::string(QUORVANE_BUILD_DIR) + "' ";
+  for (const char* arguments : {"--frames 3 --state", "--help", "--version"}) {
+    const Result result = RunShell("", assets + arguments, "/dev/full");
+    EXPECT_EQ(result.status, 1) << arguments;
+  }
+}
+
+// Without --assets the tool finds the bitmaps that the build put beside it, wherever it is run.
+TEST_F(CaptureToolTest, TheBitmapsBesideTheProgramAreFoundFromAnywhere) {
+  const fs::path out = File("anywhere.bmp");
+  const fs::path before = fs::current_path();
+  fs::current_path(directory_);
+  const Result result = RunShell("", "--frames 5 --out '" + out.string() + "'", File("stdout.txt"));
+  fs::current_path(before);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Result reference = Run("--frames 5 --out '" + File("reference.bmp").string() + "'");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  EXPECT_EQ(Read(out), Read(File("reference.bmp")));
 }
 
 }  // namespace

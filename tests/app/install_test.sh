@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the demo into a scratch prefix and starts it through the installed launcher without a
 # display: the launcher must find the binary, give it a working directory holding the bitmaps,
-# and the demo must say that it cannot open its window and end with status 1.
+# and the demo must say that it cannot open its window and end with status 1. Then runs the
+# installed capture tool from an unrelated directory without --assets: it must find the installed
+# bitmaps and draw what the capture tool in the build tree draws.
 set -u
 build_dir=$1
 scratch=$(mktemp -d)
@@ -19,5 +21,22 @@ grep -q "CreateWindow Error # " "$scratch/stderr" || { echo "no window message o
 for bitmap in tiles.bmp font.bmp; do
   cmp -s "$scratch/state/quorvane3/$bitmap" "$scratch/prefix/share/quorvane3/$bitmap" ||
     { echo "$bitmap is not in the working directory"; fail=1; }
+done
+
+capture=$scratch/prefix/bin/quorvane3-capture
+version=$("$capture" --version) || { echo "quorvane3-capture --version failed"; fail=1; }
+case $version in
+  "quorvane3-capture "[0-9]*) ;;
+  *) echo "quorvane3-capture --version printed: $version"; fail=1 ;;
+esac
+mkdir "$scratch/elsewhere"
+printf '10*+up 20*+right 30*.\n' >"$scratch/elsewhere/steer.txt"
+for picture in shot.bmp shot.png; do
+  (cd "$scratch/elsewhere" && "$capture" --size 320x240 --input steer.txt --out "installed-$picture") ||
+    { echo "the installed capture tool failed to write $picture"; fail=1; }
+  "$build_dir/quorvane3-capture" --assets "$build_dir" --size 320x240 --input "$scratch/elsewhere/steer.txt" \
+    --out "$scratch/built-$picture" || { echo "the built capture tool failed to write $picture"; fail=1; }
+  cmp -s "$scratch/elsewhere/installed-$picture" "$scratch/built-$picture" ||
+    { echo "the installed capture tool's $picture differs from the built one's"; fail=1; }
 done
 exit $fail

@@ -239,27 +239,4 @@ TEST_F(BmpWriterTest, RefusalsLeaveNoFileAndKeepTheOldOne) {
   }
 }
 
-TEST_F(BmpWriterTest, WriteIntoAMissingDirectoryFailsAndLeavesNoFile) {
-  const Picture picture = MakePicture(3, 3, 24, 0);
-  const std::string path = PathOf("missing/picture.bmp");
-  std::string error;
-  EXPECT_FALSE(tools::WriteBmp(path.c_str(), 3, 3, 24, picture.bytes.data(), picture.pitch, nullptr, &error));
-  EXPECT_NE(error.find("missing/picture.bmp"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(path));
-  EXPECT_TRUE(Entries().empty());
-}
-
-// A failure at the last step, the rename onto the final name, removes the finished temporary file.
-TEST_F(BmpWriterTest, FailedRenameRemovesTheTemporaryFile) {
-  const Picture picture = MakePicture(3, 3, 24, 0);
-  const std::string path = PathOf("taken");
-  fs::create_directory(path);
-  fs::create_directory(path + "/inside");  // a non-empty directory cannot be renamed over
-  std::string error;
-  EXPECT_FALSE(tools::WriteBmp(path.c_str(), 3, 3, 24, picture.bytes.data(), picture.pitch, nullptr, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(fs::is_directory(path + "/inside"));
-  EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
-}
-
 }  // namespace

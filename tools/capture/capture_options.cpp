@@ -1,16 +1,39 @@
 #include "tools/capture/capture_options.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
-#include "platform/win32_types.h"
+#include "tools/capture/script.h"
+#include "tools/escaped_text.h"
 
 namespace capture {
 
-const char* const kUsage =
-    "usage: quorvane3-capture [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] "
-    "[--input SCRIPT] [--frames N] [--out FILE.bmp] [--state]";
+// The synopsis, which begins the help too.
+#define QUORVANE_CAPTURE_USAGE                                                                \
+  "usage: quorvane3-capture [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] " \
+  "[--input SCRIPT] [--frames N] [--out FILE.bmp|FILE.png] [--state] [--help] [--version]"
+
+const char* const kUsage = QUORVANE_CAPTURE_USAGE;
+
+// clang-format off
+const char* const kHelp =
+    QUORVANE_CAPTURE_USAGE "\n"
+    "Runs the demo headless with a virtual clock, driven by a script: the same input, the same picture.\n"
+    "  --assets DIR             run in DIR, which holds tiles.bmp and font.bmp (default: the program's own)\n"
+    "  --size WxH               the first client size, each side 0 to 16384 (default 640x480)\n"
+    "  --depth N                display bits per pixel: 8, 16, 24 or 32 (default 8)\n"
+    "  --frame-ms T             virtual milliseconds that each frame costs, 0 to 1000000 (default 0)\n"
+    "  --input SCRIPT           a script of tokens, one per pass of the main loop (at most 64 MiB)\n"
+    "  --frames N               passes in all (default: the script's length, at least 1)\n"
+    "  --out FILE.bmp|FILE.png  after the last frame, write the client area as BMP or PNG\n"
+    "  --state                  after every frame, print one JSON line of the worm, camera and controls\n"
+    "  -h, --help               print this help and exit\n"
+    "  --version                print the name and version and exit\n"
+    "Script tokens: . nothing; +left +up +right +down +esc press a key, -left ... -esc release it;\n"
+    "  +key:N -key:N any virtual-key code; close; size:WxH a resize; N*TOKEN the token N times.\n";
+// clang-format on
+
+const char* const kVersion = "quorvane3-capture " QUORVANE_VERSION "\n";
 
 namespace {
 
@@ -21,136 +44,92 @@ bool ParseNumber(std::string_view text, Number* value) {
   return status == std::errc() && end == text.data() + text.size();
 }
 
-// "WxH", each side from 0 to 65535: the client size travels in the 16-bit halves of WM_SIZE.
-bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         *width <= 0xFFFF && *height <= 0xFFFF;
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  text = text.substr(text.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != ending[i]) return false;
+  }
+  return true;
 }
 
-bool ParseKeyName(std::string_view name, std::uint32_t* key) {
-  struct Named {
-    std::string_view name;
-    WPARAM key;
-  };
-  static constexpr Named kKeys[] = {
-      {"left", VK_LEFT}, {"up", VK_UP}, {"right", VK_RIGHT}, {"down", VK_DOWN}, {"esc", VK_ESCAPE}};
-  for (const Named& named : kKeys) {
-    if (name == named.name) {
-      *key = static_cast<std::uint32_t>(named.key);
-      return true;
-    }
-  }
-  if (name.starts_with("key:")) return ParseNumber(name.substr(4), key) && *key <= 0xFF;
-  return false;
-}
-
-// One token without a repeat count.
-bool ParseSingleToken(std::string_view token, Run* run) {
-  run->hasEvent = false;
-  if (token == ".") return true;
-  run->hasEvent = true;
-  platform::Event& event = run->event;
-  if (token == "close") {
-    event = {.kind = platform::EventKind::Close};
-    return true;
-  }
-  if (token.starts_with("size:")) {
-    event = {.kind = platform::EventKind::Resized};
-    return ParseSize(token.substr(5), &event.width, &event.height);
-  }
-  if (token.size() > 1 && (token[0] == '+' || token[0] == '-')) {
-    event = {.kind = token[0] == '+' ? platform::EventKind::KeyDown : platform::EventKind::KeyUp};
-    return ParseKeyName(token.substr(1), &event.virtualKey);
+bool TakesValue(std::string_view name) {
+  for (std::string_view option :
+       {"--assets", "--size", "--depth", "--frame-ms", "--input", "--frames", "--out"}) {
+    if (name == option) return true;
   }
   return false;
 }
 
 }  // namespace
 
-bool ParseScript(const std::string& text, std::vector<Run>* runs, std::uint64_t* passes, std::string* error) {
-  constexpr std::uint64_t kMostPasses = std::uint64_t{1} << 40;
-  std::istringstream tokens(text);
-  std::string token;
-  while (tokens >> token) {
-    std::string_view single = token;
-    Run run;
-    const std::size_t star = single.find('*');
-    if (star != std::string_view::npos) {
-      if (!ParseNumber(single.substr(0, star), &run.count) || run.count == 0 || run.count > kMostPasses) {
-        *error = "bad repeat count in script token \"" + token + "\"";
-        return false;
-      }
-      single = single.substr(star + 1);
-    }
-    if (!ParseSingleToken(single, &run)) {
-      *error = "unknown script token \"" + token + "\"";
-      return false;
-    }
-    if (*passes + run.count > kMostPasses) {
-      *error = "the script has too many passes";
-      return false;
-    }
-    *passes += run.count;
-    runs->push_back(run);
-  }
-  return true;
-}
-
-bool ParseOptions(const std::vector<std::string>& arguments, Options* options, std::string* error) {
-  bool framesGiven = false;
+bool ParseOptions(const std::vector<std::string>& arguments, Options* options, Request* request,
+                  std::string* error) {
+  *request = Request::kRun;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];
+    if (name == "-h" || name == "--help") {
+      *request = Request::kHelp;
+      return true;
+    }
+    if (name == "--version") {
+      *request = Request::kVersion;
+      return true;
+    }
     if (name == "--state") {
       options->state = true;
       continue;
     }
+    if (!TakesValue(name)) {
+      *error = (name.starts_with("-") ? "unknown option " : "unexpected argument ") + tools::Quoted(name);
+      return false;
+    }
     if (i + 1 >= arguments.size()) {
-      *error = name.starts_with("--") ? name + " needs a value" : "unknown argument \"" + name + "\"";
+      *error = name + " needs a value";
       return false;
     }
     const std::string& value = arguments[++i];
-    bool good = true;
+    const char* expected = nullptr;
     if (name == "--assets") {
       options->assets = value;
-      good = !value.empty();
+      if (value.empty()) expected = "a directory";
     } else if (name == "--size") {
-      good = ParseSize(value, &options->width, &options->height);
+      if (!ParseSize(value, &options->width, &options->height)) expected = "WxH, each side from 0 to 16384";
     } else if (name == "--depth") {
-      good = ParseNumber(std::string_view(value), &options->bitsPerPixel) &&
-             (options->bitsPerPixel == 8 || options->bitsPerPixel == 16 || options->bitsPerPixel == 24 ||
-              options->bitsPerPixel == 32);
+      if (!ParseNumber(std::string_view(value), &options->bitsPerPixel) ||
+          (options->bitsPerPixel != 8 && options->bitsPerPixel != 16 && options->bitsPerPixel != 24 &&
+           options->bitsPerPixel != 32)) {
+        expected = "8, 16, 24 or 32";
+      }
     } else if (name == "--frame-ms") {
       double milliseconds = 0;
-      good = ParseNumber(std::string_view(value), &milliseconds) && milliseconds >= 0 && milliseconds <= 1e6;
-      options->frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
-    } else if (name == "--input") {
-      std::ifstream file(value, std::ios::binary);
-      if (!file) {
-        *error = "cannot read the input script \"" + value + "\"";
-        return false;
+      if (ParseNumber(std::string_view(value), &milliseconds) && milliseconds >= 0 && milliseconds <= 1e6) {
+        options->frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
+      } else {
+        expected = "milliseconds from 0 to 1000000";
       }
-      std::ostringstream text;
-      text << file.rdbuf();
-      if (!ParseScript(text.str(), &options->script, &options->scriptPasses, error)) return false;
+    } else if (name == "--input") {
+      options->inputs.push_back(value);
+      if (value.empty()) expected = "a file";
     } else if (name == "--frames") {
-      good = ParseNumber(std::string_view(value), &options->frames) && options->frames >= 1;
-      framesGiven = good;
-    } else if (name == "--out") {
+      if (!ParseNumber(std::string_view(value), &options->frames) || options->frames == 0) {
+        expected = "a whole number of at least 1";
+      }
+    } else {  // --out
       options->out = value;
-      good = !value.empty();
-    } else {
-      *error = "unknown argument \"" + name + "\"";
-      return false;
+      if (!EndsWithIgnoringCase(value, ".bmp") && !EndsWithIgnoringCase(value, ".png")) {
+        expected = "a file name ending in .bmp or .png";
+      }
     }
-    if (!good) {
-      *error = "bad value \"" + value + "\" for " + name;
+    if (expected != nullptr) {
+      *error = "bad value " + tools::Quoted(value) + " for " + name + ": expected " + expected;
       return false;
     }
   }
-  if (!framesGiven) options->frames = options->scriptPasses == 0 ? 1 : options->scriptPasses;
   return true;
 }
+
+bool WantsPng(const std::string& out) { return EndsWithIgnoringCase(out, ".png"); }
 
 }  // namespace capture

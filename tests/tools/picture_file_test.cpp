@@ -1,0 +1,207 @@
+// What the BMP and the PNG writer share: the picture replaces its target whole or not at all, and
+// only ever a regular file.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/display_palette.h"
+#include "tools/bmp_writer.h"
+#include "tools/png_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Writer = bool (*)(const char*, std::uint32_t, std::uint32_t, std::uint32_t, const std::uint8_t*,
+                        std::uint32_t, const platform::PaletteEntry*, std::string*);
+
+struct WriterCase {
+  const char* name;
+  Writer write;
+};
+
+void PrintTo(const WriterCase& writer, std::ostream* out) { *out << writer.name; }
+
+class PictureFileTest : public ::testing::TestWithParam<WriterCase> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "picture_file_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+
+  // A 64 x 64 picture of 24 bits and noise: some 12 KB in either format.
+  bool Write(const std::string& path, std::string* error) const {
+    std::vector<std::uint8_t> pixels(64 * 64 * 3);
+    std::uint32_t noise = 12345;
+    for (std::uint8_t& byte : pixels) {
+      noise = noise * 1664525u + 1013904223u;
+      byte = static_cast<std::uint8_t>(noise >> 24);
+    }
+    return GetParam().write(path.c_str(), 64, 64, 24, pixels.data(), 64 * 3,
+                            platform::DisplayPalette().data(), error);
+  }
+
+  // Every name below the directory with its kind and, for a symbolic link, where it leads.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(directory_)) {
+      const fs::file_status status = entry.symlink_status();
+      std::string name = fs::relative(entry.path(), directory_).string() + " " +
+                         std::to_string(static_cast<int>(status.type()));
+      if (fs::is_symlink(status)) name += " -> " + fs::read_symlink(entry.path()).string();
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path directory_;
+};
+
+// Whatever stands where the picture should go and is not a regular file, and a place that cannot
+// take a file at all, is refused with a reason naming the file and left exactly as it was.
+TEST_P(PictureFileTest, RefusesAllButARegularFile) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a directory", "folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a directory that holds a file", "full-folder",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "inside") << "kept";
+       }},
+      {"a FIFO", "fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a symbolic link to a device", "full", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }},
+      {"a symbolic link to a directory", "to-folder",
+       [](const fs::path& p) {
+         fs::create_directory(p.parent_path() / "real-folder");
+         fs::create_symlink("real-folder", p);
+       }},
+      {"a symbolic link that leads to no file", "dangling",
+       [](const fs::path& p) { fs::create_symlink("nothing-here", p); }},
+      {"a name in a missing directory", "missing/picture", [](const fs::path&) {}},
+      {"a name below a regular file", "plain/picture",
+       [](const fs::path& p) { std::ofstream(p.parent_path()) << "kept"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf(c.name);
+    c.make(path);
+    const std::vector<std::string> before = Listing();
+    std::string error;
+    EXPECT_FALSE(Write(path, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(Listing(), before);
+  }
+  EXPECT_TRUE(fs::is_fifo(PathOf("fifo")));
+  EXPECT_TRUE(fs::is_character_file(PathOf("full")));
+  EXPECT_EQ(Read(PathOf("full-folder/inside")), "kept");
+}
+
+// A symbolic link to a regular file stays a link; the file it leads to is replaced.
+TEST_P(PictureFileTest, ReplacesTheFileThatALinkLeadsTo) {
+  fs::create_directory(PathOf("pictures"));
+  std::ofstream(PathOf("pictures/real")) << "old";
+  fs::create_symlink("pictures/real", PathOf("link"));
+  std::string error;
+  ASSERT_TRUE(Write(PathOf("link"), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(PathOf("link")));
+  EXPECT_GT(fs::file_size(PathOf("pictures/real")), 1000u);
+  EXPECT_EQ(Listing().size(), 3u);  // the link, the folder and the file: no temporary file
+}
+
+// A replaced file keeps its permissions; a new one gets those that the umask allows.
+TEST_P(PictureFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+  struct Case {
+    const char* what;
+    bool exists;
+    mode_t before;  // of the existing file
+    mode_t umask;
+    mode_t after;
+  };
+  const Case cases[] = {
+      {"a private file", true, 0600, 022, 0600},
+      {"a file that its group may read", true, 0640, 077, 0640},
+      {"a new file", false, 0, 027, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("picture");
+    fs::remove(path);
+    if (c.exists) {
+      std::ofstream(path) << "old";
+      ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+    }
+    const mode_t saved = ::umask(c.umask);
+    std::string error;
+    const bool written = Write(path, &error);
+    ::umask(saved);
+    ASSERT_TRUE(written) << error;
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.after);
+  }
+}
+
+// A write that fails part way (here at a file size limit) is reported, removes the temporary
+// file and leaves the old file as it was. The writer runs in a child process that has the limit.
+TEST_P(PictureFileTest, AFailedWriteLeavesTheOldFile) {
+  const std::string path = PathOf("picture");
+  std::ofstream(path) << "old";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{2000, 2000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool written = Write(path, &error);
+    // 1: refused for the right reason, with one line naming the file.
+    const bool reported = error.find(path) != std::string::npos &&
+                          error.find(std::strerror(EFBIG)) != std::string::npos &&
+                          error.find('\n') == std::string::npos;
+    ::_exit(written ? 0 : reported ? 1 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(Listing().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PictureFileTest,
+                         ::testing::Values(WriterCase{"bmp", &tools::WriteBmp},
+                                           WriterCase{"png", &tools::WritePng}),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
+}  // namespace
