@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/bmp_reader.h"
-#include "platform/c_runtime_math.h"
 #include "png_pixels.h"
+#include "trail_model.h"
 
 namespace {
 
@@ -128,15 +128,11 @@ TEST_F(CaptureToolTest, TheFirstFrameLeavesTheHeadAtTheHundredthTrailPoint) {
 
   // A new worm's first frame: the oldest point moves one step, and the 100 points follow at one
   // step each, so the head has made 100 steps of (cos 1, sin 1) from the origin.
-  double x = 0.0;
-  double y = 0.0;
-  for (int step = 0; step < 100; ++step) {
-    x = x + 1.0 * platform::Cosine(1.0);
-    y = y + 1.0 * platform::Sine(1.0);
-  }
+  TrailModel model(100);
+  model.Frame();
   EXPECT_EQ(Field(line, "frame"), 1);
-  EXPECT_EQ(Field(line, "x"), x);
-  EXPECT_EQ(Field(line, "y"), y);
+  EXPECT_EQ(Field(line, "x"), model.head.x);
+  EXPECT_EQ(Field(line, "y"), model.head.y);
   EXPECT_EQ(Field(line, "speed"), 1.0);
   EXPECT_EQ(Field(line, "heading"), 1.0);
   EXPECT_EQ(Field(line, "turnRate"), 0.0);

@@ -71,14 +71,10 @@ TEST_F(WormTest, FirstFrameLeavesTheHeadAtTheHundredthPoint) {
 
   // The oldest point moved one step and the trail holds 100 points after it: the head is 100
   // steps of (cos 1, sin 1) from the origin.
-  double x = 0.0;
-  double y = 0.0;
-  for (int step = 0; step < 100; ++step) {
-    x = x + 1.0 * platform::Cosine(1.0);
-    y = y + 1.0 * platform::Sine(1.0);
-  }
-  EXPECT_EQ(worm.x, x);
-  EXPECT_EQ(worm.y, y);
+  TrailModel model(100);
+  model.Frame();
+  EXPECT_EQ(worm.x, model.head.x);
+  EXPECT_EQ(worm.y, model.head.y);
   EXPECT_NEAR(worm.x, 54.03, 0.005);
   EXPECT_NEAR(worm.y, 84.15, 0.005);
   EXPECT_EQ(worm.speed, 1.0);
