@@ -1,5 +1,6 @@
 // Ending the demo: Escape, the window's close button and Alt+F4 each end it at once with status
-// 0; without any display it gives up at once with status 1 and says why on stderr.
+// 0; without any display it gives up at once with status 1 and says why on stderr, in the
+// set-up's words and then in plain ones.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -66,7 +67,14 @@ TEST_F(NoDisplayTest, GivesUpWithStatusOneAndSaysWhy) {
       << "the demo was still running " << kQuitLimitMs << " ms after it started without a display";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
       << "the demo ended with " << DescribeStatus(status);
-  EXPECT_NE(DemoErrors().find("CreateWindow Error # "), std::string::npos) << "stderr:\n" << DemoErrors();
+  // The set-up's own message, and after it the reason in plain words.
+  const std::string errors = DemoErrors();
+  const std::size_t setUp = errors.find("CreateWindow Error # ");
+  const std::size_t reason = errors.find("quorvane3: no X11 or Wayland display: set DISPLAY");
+  EXPECT_NE(setUp, std::string::npos) << "stderr:\n" << errors;
+  EXPECT_NE(reason, std::string::npos) << "stderr:\n" << errors;
+  EXPECT_LT(setUp, reason) << "stderr:\n" << errors;
+  EXPECT_TRUE(errors.ends_with("\n")) << "stderr:\n" << errors;
   RecordProperty("exit_ms", static_cast<int>(elapsedMs));
 }
 

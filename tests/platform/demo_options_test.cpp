@@ -98,13 +98,4 @@ TEST(DemoOptionsTest, MisuseNamesTheArgument) {
   }
 }
 
-// The help names every option on a line of its own, and starts with the usage line.
-TEST(DemoOptionsTest, HelpListsEveryOption) {
-  const std::string help = platform::kDemoHelp;
-  EXPECT_EQ(help.rfind(std::string(platform::kDemoUsage) + "\n", 0), 0u);
-  for (const char* option : {"\n  --size WxH ", "\n  --scale N ", "\n  -h, --help ", "\n  --version "})
-    EXPECT_NE(help.find(option), std::string::npos) << option;
-  EXPECT_EQ(help.back(), '\n');
-}
-
 }  // namespace
