@@ -162,6 +162,20 @@ inline void ConvertRow(std::uint32_t columns, std::uint32_t scale, std::uint32_t
 // The SDL error as one printable line.
 std::string SdlError() { return support::PrintableText(SDL_GetError()); }
 
+// The displays that the environment names, as "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0".
+std::string NamedDisplays() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!HasText(value)) continue;
+    if (!named.empty()) named += ' ';
+    named += variable;
+    named += '=';
+    named += support::PrintableText(value);
+  }
+  return named;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
@@ -191,15 +205,15 @@ bool SdlBackend::StartVideo() {
   // X server can stall the whole process).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    videoFailure_ = "cannot reach the display: " + SdlError();
+    videoFailure_ = "cannot start the video: " + SdlError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool realDisplay =
       driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
   if (!realDisplay && !driverAsked) {
-    videoFailure_ = "no X11 or Wayland display: SDL found only the video driver \"" +
-                    support::PrintableText(driver != nullptr ? driver : "") + "\"";
+    // SDL passes over a display that does not answer and settles on one that shows nothing.
+    videoFailure_ = "no X11 or Wayland display answers at " + NamedDisplays();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
