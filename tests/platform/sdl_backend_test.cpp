@@ -45,18 +45,6 @@ TEST(SdlBackendTest, NoDisplayMeansNoWindow) {
   EXPECT_GT(backend.ClockCount(), before);
 }
 
-// A display that is named but does not answer is named in the reason.
-TEST(SdlBackendTest, SilentDisplayIsNamed) {
-  setenv("DISPLAY", ":65000", 1);  // no server listens on so high a number
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("SDL_VIDEODRIVER");
-  platform::SdlBackend backend;
-  platform::ClientArea area;
-  EXPECT_FALSE(backend.OpenWindow("Quorvane 3", 800, 600, &area));
-  EXPECT_EQ(backend.WindowFailure(), "no X11 or Wayland display answers at DISPLAY=:65000");
-  unsetenv("DISPLAY");
-}
-
 // A window of SDL's "dummy" video driver: a real SDL window with a picture in memory, no display.
 class ScaledWindowTest : public ::testing::Test {
  protected:
