@@ -124,37 +124,57 @@ inline void StoreWindowPixel(Uint8* to, std::uint32_t bytesPerPixel, std::uint32
   }
 }
 
-// One row of the picture into one row of the window: each of the columns as kScale window
-// pixels, up to the visible width, which may cut the last block. The value of a column is worked
-// out once, however often it is stored. The scale is a constant, so the stores of a block unroll.
-template <std::uint32_t kScale, typename ValueOf, typename Store>
-inline void ConvertRow(std::uint32_t columns, std::uint32_t visibleWidth, ValueOf valueOf, Store store) {
+// Widens a window row that holds `columns` converted pixels from pixel `offset` on, in place:
+// each becomes a block of kScale pixels from the row's start, up to the visible width, which may
+// cut the last block. The converted pixels lie at the row's right end (offset = visible width -
+// columns), so the blocks, made from the left, never reach a pixel that is still to be read.
+template <std::uint32_t kScale, std::uint32_t kBytes>
+void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint32_t visibleWidth) {
+  const Uint8* converted = row + std::size_t{offset} * kBytes;
   const std::uint32_t wholeBlocks = std::min(columns, visibleWidth / kScale);
+  Uint8 pixel[kBytes];
   for (std::uint32_t column = 0; column < wholeBlocks; ++column) {
-    const std::uint32_t value = valueOf(column);
-    for (std::uint32_t step = 0; step < kScale; ++step) store(column * kScale + step, value);
+    std::memcpy(pixel, converted + std::size_t{column} * kBytes, kBytes);
+    for (std::uint32_t step = 0; step < kScale; ++step)
+      std::memcpy(row + (std::size_t{column} * kScale + step) * kBytes, pixel, kBytes);
   }
   if (wholeBlocks == columns) return;
-  const std::uint32_t value = valueOf(wholeBlocks);
-  for (std::uint32_t x = wholeBlocks * kScale; x < visibleWidth; ++x) store(x, value);
+  std::memcpy(pixel, converted + std::size_t{wholeBlocks} * kBytes, kBytes);
+  for (std::uint32_t x = wholeBlocks * kScale; x < visibleWidth; ++x)
+    std::memcpy(row + std::size_t{x} * kBytes, pixel, kBytes);
 }
 
-template <typename ValueOf, typename Store>
-inline void ConvertRow(std::uint32_t columns, std::uint32_t scale, std::uint32_t visibleWidth,
-                       ValueOf valueOf, Store store) {
-  static_assert(SdlBackend::kMaxScale == 4);
-  switch (scale) {
-    case 1:
-      ConvertRow<1>(columns, visibleWidth, valueOf, store);
-      break;
-    case 2:
-      ConvertRow<2>(columns, visibleWidth, valueOf, store);
+template <std::uint32_t kScale>
+void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint32_t visibleWidth,
+              std::uint32_t bytesPerPixel) {
+  switch (bytesPerPixel) {
+    case 4:
+      WidenRow<kScale, 4>(row, offset, columns, visibleWidth);
       break;
     case 3:
-      ConvertRow<3>(columns, visibleWidth, valueOf, store);
+      WidenRow<kScale, 3>(row, offset, columns, visibleWidth);
+      break;
+    case 2:
+      WidenRow<kScale, 2>(row, offset, columns, visibleWidth);
       break;
     default:
-      ConvertRow<4>(columns, visibleWidth, valueOf, store);
+      WidenRow<kScale, 1>(row, offset, columns, visibleWidth);
+      break;
+  }
+}
+
+void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint32_t scale,
+              std::uint32_t visibleWidth, std::uint32_t bytesPerPixel) {
+  static_assert(SdlBackend::kMaxScale == 4);
+  switch (scale) {
+    case 2:
+      WidenRow<2>(row, offset, columns, visibleWidth, bytesPerPixel);
+      break;
+    case 3:
+      WidenRow<3>(row, offset, columns, visibleWidth, bytesPerPixel);
+      break;
+    default:
+      WidenRow<4>(row, offset, columns, visibleWidth, bytesPerPixel);
       break;
   }
 }
@@ -364,45 +384,44 @@ void SdlBackend::Present(const Frame& frame) {
     }
     lookupFormat_ = format->format;
   }
-  // Each picture row is converted once into the first of its window rows and copied into the
-  // others; the picture's last column and row may be cut by the window's edge.
+  // Each picture row is converted once, into its first window row; at a scale above 1 into that
+  // row's right end, from where it is widened into blocks and then copied into the block's other
+  // rows. The picture's last column and row of blocks may be cut by the window's edge.
   const std::uint32_t scale = settings_.scale;
   const auto windowWidth = static_cast<std::uint32_t>(std::max(surface->w, 0));
   const auto windowHeight = static_cast<std::uint32_t>(std::max(surface->h, 0));
   const std::uint32_t columns = std::min(frame.width, (windowWidth + scale - 1) / scale);
   const std::uint32_t rows = std::min(frame.height, (windowHeight + scale - 1) / scale);
   const std::uint32_t visibleWidth = std::min(columns * scale, windowWidth);
+  const std::uint32_t offset = visibleWidth - columns;  // 0 at scale 1
   const std::size_t rowBytes = std::size_t{visibleWidth} * windowBytes;
   const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
   auto* windowPixels = static_cast<Uint8*>(surface->pixels);
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
     const std::uint32_t firstRow = row * scale;
-    Uint8* to = windowPixels + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
+    Uint8* first = windowPixels + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
+    Uint8* to = first + std::size_t{offset} * windowBytes;
     if (frame.bitsPerPixel == 8 && windowBytes == 4) {
       // The common case: a palette index to a 32-bit window pixel.
-      ConvertRow(
-          columns, scale, visibleWidth, [&](std::uint32_t column) { return paletteLookup_[from[column]]; },
-          [&](std::uint32_t x, std::uint32_t pixel) { std::memcpy(to + std::size_t{x} * 4, &pixel, 4); });
+      for (std::uint32_t column = 0; column < columns; ++column) {
+        const Uint32 pixel = paletteLookup_[from[column]];
+        std::memcpy(to + std::size_t{column} * 4, &pixel, 4);
+      }
     } else if (frame.bitsPerPixel == 8) {
-      ConvertRow(
-          columns, scale, visibleWidth, [&](std::uint32_t column) { return paletteLookup_[from[column]]; },
-          [&](std::uint32_t x, std::uint32_t pixel) {
-            StoreWindowPixel(to + std::size_t{x} * windowBytes, windowBytes, pixel);
-          });
+      for (std::uint32_t column = 0; column < columns; ++column)
+        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, paletteLookup_[from[column]]);
     } else {
-      ConvertRow(
-          columns, scale, visibleWidth,
-          [&](std::uint32_t column) {
-            return MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel));
-          },
-          [&](std::uint32_t x, std::uint32_t pixel) {
-            StoreWindowPixel(to + std::size_t{x} * windowBytes, windowBytes, pixel);
-          });
+      for (std::uint32_t column = 0; column < columns; ++column)
+        StoreWindowPixel(
+            to + std::size_t{column} * windowBytes, windowBytes,
+            MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel)));
     }
+    if (scale == 1) continue;
+    WidenRow(first, offset, columns, scale, visibleWidth, windowBytes);
     const std::uint32_t lastRow = std::min(firstRow + scale, windowHeight);
     for (std::uint32_t copy = firstRow + 1; copy < lastRow; ++copy)
-      std::memcpy(windowPixels + static_cast<std::ptrdiff_t>(copy) * surface->pitch, to, rowBytes);
+      std::memcpy(windowPixels + static_cast<std::ptrdiff_t>(copy) * surface->pitch, first, rowBytes);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
