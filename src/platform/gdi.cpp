@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/pixel_format.h"
 #include "platform/window_services.h"
+#include "support/regular_file.h"
 
 namespace {
 
@@ -62,14 +64,26 @@ DeviceContext* FindContext(HDC dc) {
   return dc;
 }
 
-// Writes "<file>: cannot load bitmap: <reason>" as one line and fails the load.
+// Writes "<file>: cannot load bitmap: <reason>" as one line and fails the load. The file is named
+// by the full path that was tried, since a bare name is looked up in the working directory.
 HANDLE RefuseLoad(LPCSTR name, const std::string& reason, DWORD error) {
-  std::string line = reason;
-  std::replace(line.begin(), line.end(), '\n', ' ');
-  std::fprintf(stderr, "%s: cannot load bitmap: %s\n", name != nullptr ? name : "(no file name)",
-               line.c_str());
+  const std::string file = name != nullptr ? support::PrintableFullPath(name) : "(no file name)";
+  std::fprintf(stderr, "%s: cannot load bitmap: %s\n", file.c_str(), support::PrintableText(reason).c_str());
   SetLastError(error);
   return nullptr;
+}
+
+// Reads up to the buffer's size from the descriptor; the count that was read, or -1 on an error.
+long long ReadAll(int descriptor, std::vector<std::uint8_t>* bytes) {
+  std::size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t got = read(descriptor, bytes->data() + done, bytes->size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<long long>(done);
 }
 
 // Remembers the palette index of recently seen colours, so that converting a large bitmap into
@@ -145,40 +159,31 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT
   if (width != 0 || height != 0)
     return RefuseLoad(name, "scaling to another size is not supported", ERROR_INVALID_PARAMETER);
 
-  std::FILE* file = std::fopen(name, "rb");
-  if (file == nullptr) {
-    const int error = errno;
-    return RefuseLoad(name, std::strerror(error),
-                      error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
-  }
-  struct stat status {};
-  if (fstat(fileno(file), &status) != 0) {
-    const int error = errno;
-    std::fclose(file);
-    return RefuseLoad(name, std::strerror(error), ERROR_ACCESS_DENIED);
-  }
-  if (!S_ISREG(status.st_mode)) {
-    std::fclose(file);
-    return RefuseLoad(name, "not a regular file", ERROR_INVALID_DATA);
-  }
-  if (status.st_size > kMaxBitmapFileBytes) {
-    std::fclose(file);
+  // A FIFO or a device under the name is refused without waiting on it or reading from it.
+  const support::RegularFile file = support::OpenRegularFile(name, O_RDONLY, 0);
+  if (file.notRegular) return RefuseLoad(name, "not a regular file", ERROR_INVALID_DATA);
+  if (file.descriptor < 0)
+    return RefuseLoad(name, std::strerror(file.error),
+                      file.error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+  if (file.size > kMaxBitmapFileBytes) {
+    close(file.descriptor);
     return RefuseLoad(name, "file is larger than 64 MiB", ERROR_INVALID_DATA);
   }
 
   std::vector<std::uint8_t> bytes;
   try {
-    bytes.resize(static_cast<std::size_t>(status.st_size));
+    bytes.resize(static_cast<std::size_t>(file.size));
   } catch (const std::bad_alloc&) {
-    std::fclose(file);
+    close(file.descriptor);
     return RefuseLoad(name, "out of memory", ERROR_NOT_ENOUGH_MEMORY);
   }
-  const std::size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readError) return RefuseLoad(name, "read error", ERROR_INVALID_DATA);
+  const long long read = ReadAll(file.descriptor, &bytes);
+  const int readError = errno;
+  close(file.descriptor);
+  if (read < 0)
+    return RefuseLoad(name, std::string("read error: ") + std::strerror(readError), ERROR_INVALID_DATA);
   // A file that shrank while it was read is decoded from what was there.
-  bytes.resize(read);
+  bytes.resize(static_cast<std::size_t>(read));
 
   auto* object = new (std::nothrow) GdiObject;
   if (object == nullptr) return RefuseLoad(name, "out of memory", ERROR_NOT_ENOUGH_MEMORY);

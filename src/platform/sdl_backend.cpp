@@ -10,6 +10,7 @@
 #include "platform/display_palette.h"
 #include "platform/pixel_format.h"
 #include "platform/win32_types.h"
+#include "support/regular_file.h"
 
 namespace platform {
 
@@ -123,9 +124,85 @@ inline void StoreWindowPixel(Uint8* to, std::uint32_t bytesPerPixel, std::uint32
   }
 }
 
+// Widens a window row that holds `columns` converted pixels from pixel `offset` on, in place:
+// each becomes a block of kScale pixels from the row's start, up to the visible width, which may
+// cut the last block. The converted pixels lie at the row's right end (offset = visible width -
+// columns), so the blocks, made from the left, never reach a pixel that is still to be read.
+template <std::uint32_t kScale, std::uint32_t kBytes>
+void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint32_t visibleWidth) {
+  const Uint8* converted = row + std::size_t{offset} * kBytes;
+  const std::uint32_t wholeBlocks = std::min(columns, visibleWidth / kScale);
+  Uint8 pixel[kBytes];
+  for (std::uint32_t column = 0; column < wholeBlocks; ++column) {
+    std::memcpy(pixel, converted + std::size_t{column} * kBytes, kBytes);
+    for (std::uint32_t step = 0; step < kScale; ++step)
+      std::memcpy(row + (std::size_t{column} * kScale + step) * kBytes, pixel, kBytes);
+  }
+  if (wholeBlocks == columns) return;
+  std::memcpy(pixel, converted + std::size_t{wholeBlocks} * kBytes, kBytes);
+  for (std::uint32_t x = wholeBlocks * kScale; x < visibleWidth; ++x)
+    std::memcpy(row + std::size_t{x} * kBytes, pixel, kBytes);
+}
+
+template <std::uint32_t kScale>
+void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint32_t visibleWidth,
+              std::uint32_t bytesPerPixel) {
+  switch (bytesPerPixel) {
+    case 4:
+      WidenRow<kScale, 4>(row, offset, columns, visibleWidth);
+      break;
+    case 3:
+      WidenRow<kScale, 3>(row, offset, columns, visibleWidth);
+      break;
+    case 2:
+      WidenRow<kScale, 2>(row, offset, columns, visibleWidth);
+      break;
+    default:
+      WidenRow<kScale, 1>(row, offset, columns, visibleWidth);
+      break;
+  }
+}
+
+void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint32_t scale,
+              std::uint32_t visibleWidth, std::uint32_t bytesPerPixel) {
+  static_assert(SdlBackend::kMaxScale == 4);
+  switch (scale) {
+    case 2:
+      WidenRow<2>(row, offset, columns, visibleWidth, bytesPerPixel);
+      break;
+    case 3:
+      WidenRow<3>(row, offset, columns, visibleWidth, bytesPerPixel);
+      break;
+    default:
+      WidenRow<4>(row, offset, columns, visibleWidth, bytesPerPixel);
+      break;
+  }
+}
+
+// The SDL error as one printable line.
+std::string SdlError() { return support::PrintableText(SDL_GetError()); }
+
+// The displays that the environment names, as "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0".
+std::string NamedDisplays() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!HasText(value)) continue;
+    if (!named.empty()) named += ' ';
+    named += variable;
+    named += '=';
+    named += support::PrintableText(value);
+  }
+  return named;
+}
+
 }  // namespace
 
-SdlBackend::SdlBackend(std::uint32_t bitsPerPixel) : bitsPerPixel_(bitsPerPixel) {}
+SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
+
+SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
+  settings_.scale = std::clamp<std::uint32_t>(settings_.scale, 1, kMaxScale);
+}
 
 SdlBackend::~SdlBackend() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -139,17 +216,24 @@ bool SdlBackend::StartVideo() {
   const bool driverAsked = HasText(std::getenv("SDL_VIDEODRIVER"));
   // No window system named at all: do not even start SDL's video, which would only find a driver
   // that shows nothing.
-  if (!driverAsked && !HasText(std::getenv("DISPLAY")) && !HasText(std::getenv("WAYLAND_DISPLAY")))
+  if (!driverAsked && !HasText(std::getenv("DISPLAY")) && !HasText(std::getenv("WAYLAND_DISPLAY"))) {
+    videoFailure_ = "no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY";
     return false;
+  }
   // The frame is a plain software picture copied into the window: no GL context for it, which
   // would only add a renderer between the pixels and the window (and under a software-rendering
   // X server can stall the whole process).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    videoFailure_ = "cannot start the video: " + SdlError();
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool realDisplay =
       driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
   if (!realDisplay && !driverAsked) {
+    // SDL passes over a display that does not answer and settles on one that shows nothing.
+    videoFailure_ = "no X11 or Wayland display answers at " + NamedDisplays();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -157,15 +241,37 @@ bool SdlBackend::StartVideo() {
   return true;
 }
 
+std::uint32_t SdlBackend::PictureSize(int windowPixels) const {
+  const auto pixels = static_cast<std::uint32_t>(std::max(windowPixels, 0));
+  return (pixels + settings_.scale - 1) / settings_.scale;
+}
+
+std::int32_t SdlBackend::PicturePosition(int windowPixels) const {
+  // Rounded down, so that a window partly left of or above the screen stays there.
+  const auto scale = static_cast<int>(settings_.scale);
+  return windowPixels >= 0 ? windowPixels / scale : -((-windowPixels + scale - 1) / scale);
+}
+
 bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) {
-  if (!StartVideo()) return false;
+  windowFailure_.clear();
+  if (!StartVideo()) {
+    windowFailure_ = videoFailure_;
+    return false;
+  }
   // One window: a second request replaces the first.
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  const int askedWidth = static_cast<int>(std::clamp<std::uint32_t>(width, 1, 16384));
-  const int askedHeight = static_cast<int>(std::clamp<std::uint32_t>(height, 1, 16384));
+  // The size asked for is in picture pixels; the window's own size from the settings is not.
+  const bool sizeGiven = settings_.width != 0 && settings_.height != 0;
+  const std::uint64_t windowWidth = sizeGiven ? settings_.width : std::uint64_t{width} * settings_.scale;
+  const std::uint64_t windowHeight = sizeGiven ? settings_.height : std::uint64_t{height} * settings_.scale;
+  const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kMaxWindowSide));
+  const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kMaxWindowSide));
   window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (window_ == nullptr) return false;
+  if (window_ == nullptr) {
+    windowFailure_ = "cannot open a window: " + SdlError();
+    return false;
+  }
   // Keys arrive as key events only; no text-input machinery is wanted.
   SDL_StopTextInput();
   lookupFormat_ = 0;
@@ -177,8 +283,8 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &clientWidth, &clientHeight);
   if (area != nullptr)
-    *area = ClientArea{x, y, static_cast<std::uint32_t>(std::max(clientWidth, 0)),
-                       static_cast<std::uint32_t>(std::max(clientHeight, 0))};
+    *area = ClientArea{PicturePosition(x), PicturePosition(y), PictureSize(clientWidth),
+                       PictureSize(clientHeight)};
   return true;
 }
 
@@ -223,13 +329,13 @@ bool SdlBackend::PollEvent(Event* event) {
             return true;
           case SDL_WINDOWEVENT_MOVED:
             event->kind = EventKind::Moved;
-            event->x = change.data1;
-            event->y = change.data2;
+            event->x = PicturePosition(change.data1);
+            event->y = PicturePosition(change.data2);
             return true;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             event->kind = EventKind::Resized;
-            event->width = static_cast<std::uint32_t>(std::max(change.data1, 0));
-            event->height = static_cast<std::uint32_t>(std::max(change.data2, 0));
+            event->width = PictureSize(change.data1);
+            event->height = PictureSize(change.data2);
             return true;
           case SDL_WINDOWEVENT_MINIMIZED:
             event->kind = EventKind::Minimized;
@@ -239,8 +345,8 @@ bool SdlBackend::PollEvent(Event* event) {
             int height = 0;
             if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
             event->kind = EventKind::Restored;
-            event->width = static_cast<std::uint32_t>(std::max(width, 0));
-            event->height = static_cast<std::uint32_t>(std::max(height, 0));
+            event->width = PictureSize(width);
+            event->height = PictureSize(height);
             return true;
           }
           case SDL_WINDOWEVENT_SHOWN:
@@ -278,27 +384,44 @@ void SdlBackend::Present(const Frame& frame) {
     }
     lookupFormat_ = format->format;
   }
-  const std::uint32_t width = std::min<std::uint32_t>(frame.width, static_cast<std::uint32_t>(surface->w));
-  const std::uint32_t height = std::min<std::uint32_t>(frame.height, static_cast<std::uint32_t>(surface->h));
+  // Each picture row is converted once, into its first window row; at a scale above 1 into that
+  // row's right end, from where it is widened into blocks and then copied into the block's other
+  // rows. The picture's last column and row of blocks may be cut by the window's edge.
+  const std::uint32_t scale = settings_.scale;
+  const auto windowWidth = static_cast<std::uint32_t>(std::max(surface->w, 0));
+  const auto windowHeight = static_cast<std::uint32_t>(std::max(surface->h, 0));
+  const std::uint32_t columns = std::min(frame.width, (windowWidth + scale - 1) / scale);
+  const std::uint32_t rows = std::min(frame.height, (windowHeight + scale - 1) / scale);
+  const std::uint32_t visibleWidth = std::min(columns * scale, windowWidth);
+  const std::uint32_t offset = visibleWidth - columns;  // 0 at scale 1
+  const std::size_t rowBytes = std::size_t{visibleWidth} * windowBytes;
   const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  for (std::uint32_t row = 0; row < height; ++row) {
+  auto* windowPixels = static_cast<Uint8*>(surface->pixels);
+  for (std::uint32_t row = 0; row < rows; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
-    auto* to = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch;
+    const std::uint32_t firstRow = row * scale;
+    Uint8* first = windowPixels + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
+    Uint8* to = first + std::size_t{offset} * windowBytes;
     if (frame.bitsPerPixel == 8 && windowBytes == 4) {
       // The common case: a palette index to a 32-bit window pixel.
-      for (std::uint32_t column = 0; column < width; ++column) {
+      for (std::uint32_t column = 0; column < columns; ++column) {
         const Uint32 pixel = paletteLookup_[from[column]];
         std::memcpy(to + std::size_t{column} * 4, &pixel, 4);
       }
     } else if (frame.bitsPerPixel == 8) {
-      for (std::uint32_t column = 0; column < width; ++column)
+      for (std::uint32_t column = 0; column < columns; ++column)
         StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, paletteLookup_[from[column]]);
     } else {
-      for (std::uint32_t column = 0; column < width; ++column)
+      for (std::uint32_t column = 0; column < columns; ++column)
         StoreWindowPixel(
             to + std::size_t{column} * windowBytes, windowBytes,
             MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel)));
     }
+    if (scale == 1) continue;
+    WidenRow(first, offset, columns, scale, visibleWidth, windowBytes);
+    const std::uint32_t lastRow = std::min(firstRow + scale, windowHeight);
+    for (std::uint32_t copy = firstRow + 1; copy < lastRow; ++copy)
+      std::memcpy(windowPixels + static_cast<std::ptrdiff_t>(copy) * surface->pitch, first, rowBytes);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
@@ -312,12 +435,14 @@ void SdlBackend::ShowMessageBox(const char* caption, const char* text) {
   std::fprintf(stderr, "%s: %s\n", title, message);
 }
 
-std::uint32_t SdlBackend::DisplayBitsPerPixel() const { return bitsPerPixel_; }
+std::uint32_t SdlBackend::DisplayBitsPerPixel() const { return settings_.bitsPerPixel; }
 
 std::uint64_t SdlBackend::ClockFrequency() const { return SDL_GetPerformanceFrequency(); }
 
 std::uint64_t SdlBackend::ClockCount() const { return SDL_GetPerformanceCounter(); }
 
 void SdlBackend::SleepMilliseconds(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+const std::string& SdlBackend::WindowFailure() const { return windowFailure_; }
 
 }  // namespace platform

@@ -1,9 +1,15 @@
 #pragma once
 // The backend of the real demo: one resizable SDL2 window, its events as the stand-in's events,
 // frames converted into the window's own pixel format, SDL's clock.
+//
+// The window may show each pixel of the picture as a block of scale x scale window pixels. Above
+// the seam everything is then in picture pixels: the client size and position that OpenWindow
+// and the events report are the window's divided by the scale (a size rounded up, so that the
+// picture covers the whole window), and Present enlarges the picture to the window.
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -13,14 +19,29 @@ namespace platform {
 
 class SdlBackend final : public Backend {
  public:
-  // The depth of the display mode that the stand-in's surfaces use; the demo's is 8 bits.
-  explicit SdlBackend(std::uint32_t bitsPerPixel = 8);
+  static constexpr std::uint32_t kMaxScale = 4;
+  // The largest window side that the backend asks for: the window system's own limit lies above
+  // it (X11 sizes are 16-bit), and the window's own picture of that size already takes
+  // 16384 x 16384 x 4 bytes, 1 GiB.
+  static constexpr std::uint32_t kMaxWindowSide = 16384;
+
+  struct Settings {
+    std::uint32_t bitsPerPixel = 8;  // the display mode's depth for the stand-in's surfaces
+    std::uint32_t scale = 1;         // window pixels per picture pixel, across and down: 1 to kMaxScale
+    // The window's first client size in window pixels; 0 x 0: the size asked for, times the scale.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+
+  SdlBackend();
+  explicit SdlBackend(const Settings& settings);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   // False, quickly, when there is no window system: no DISPLAY or WAYLAND_DISPLAY, or SDL found
   // only a driver that shows nothing (unless SDL_VIDEODRIVER asked for that driver by name).
+  // WindowFailure then says why.
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) override;
   void ShowWindow(bool show) override;
   bool PollEvent(Event* event) override;
@@ -31,13 +52,20 @@ class SdlBackend final : public Backend {
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
 
+  // Why the last OpenWindow failed, as one printable line; empty when it did not fail.
+  const std::string& WindowFailure() const;
+
  private:
   bool StartVideo();
+  std::uint32_t PictureSize(int windowPixels) const;
+  std::int32_t PicturePosition(int windowPixels) const;
 
-  std::uint32_t bitsPerPixel_;
+  Settings settings_;
   SDL_Window* window_ = nullptr;
   bool videoTried_ = false;
   bool videoReady_ = false;
+  std::string videoFailure_;  // why the video could not be started
+  std::string windowFailure_;
   bool windowClosed_ = false;  // SDL follows a window's close request with a quit: report one Close
   // The window's pixel value of each palette entry, for the 8-bit display mode, and the window
   // format it was built for.

@@ -1,22 +1,57 @@
-// The process entry of the real demo: installs the SDL backend and hands over to WinMain, which
-// the application defines. The application's build compiles this file into the demo itself.
+// The process entry of the real demo: reads the command line, installs the SDL backend and hands
+// over to WinMain, which the application defines. The application's build compiles this file into
+// the demo itself.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/demo_options.h"
 #include "platform/sdl_backend.h"
 #include "platform/window_services.h"
 
+namespace {
+
+// Prints the text on stdout; a failed write (a full disk, a closed pipe) is an error, exit 1.
+int PrintAndExit(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quorvane3: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Help, the version and a misuse are answered before anything else: no window, no file.
+  const platform::DemoCommandLine command = platform::ParseDemoCommandLine(argc - 1, argv + 1);
+  switch (command.request) {
+    case platform::DemoRequest::Help:
+      return PrintAndExit(platform::kDemoHelp);
+    case platform::DemoRequest::Version:
+      return PrintAndExit(platform::DemoVersion() + "\n");
+    case platform::DemoRequest::Misuse:
+      std::fprintf(stderr, "quorvane3: %s\n%s\n", command.error.c_str(), platform::kDemoUsage);
+      return 2;
+    case platform::DemoRequest::Run:
+      break;
+  }
+
   // WinMain takes the arguments as one command line, without the program's name.
   std::string commandLine;
   for (int index = 1; index < argc; ++index) {
     if (index > 1) commandLine += ' ';
     commandLine += argv[index];
   }
-  platform::SdlBackend backend;
+  platform::SdlBackend backend(command.settings);
   platform::InstallBackend(&backend);
   const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
   platform::InstallBackend(nullptr);
+  // After the set-up's own messages, the reason that no window could be opened.
+  if (!backend.WindowFailure().empty())
+    std::fprintf(stderr, "quorvane3: %s\n", backend.WindowFailure().c_str());
   return result;
 }

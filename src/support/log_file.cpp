@@ -2,10 +2,20 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
+
+#include "support/regular_file.h"
+
 LogFile::LogFile(const char* fileName, bool append) {
   // Never O_TRUNC: whatever the file held before stays as it was. The mode asks for a file that
   // everyone may read and write; the process's umask takes away what it forbids.
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  int flags = O_WRONLY | O_CREAT;
   if (append) flags |= O_APPEND;
-  descriptor = ::open(fileName, flags, 0666);
+  const support::RegularFile file = support::OpenRegularFile(fileName, flags, 0666);
+  descriptor = file.descriptor;
+  // A log that cannot be opened is simply not kept. One that is a FIFO, a device or a directory
+  // is refused the same way, and said in one line, as the name then points at something unexpected.
+  if (file.notRegular)
+    std::fprintf(stderr, "%s: not a regular file; no log is kept\n",
+                 support::PrintableFullPath(fileName).c_str());
 }

@@ -56,11 +56,14 @@ std::map<std::string, std::string> DemoWindowFixture::EnvironmentWithDisplay() c
   return environment;
 }
 
-void DemoWindowFixture::StartDemoProcess(const std::map<std::string, std::string>& environment) {
+void DemoWindowFixture::StartDemoProcess(const std::map<std::string, std::string>& environment,
+                                         const std::vector<std::string>& arguments,
+                                         const std::string& workingDirectory) {
   ChildSetup setup;
   setup.arguments = {QUORVANE_E2E_DEMO};
+  setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
   setup.environment = environment;
-  setup.workingDirectory = QUORVANE_E2E_BUILD_DIR;
+  setup.workingDirectory = workingDirectory;
   setup.stderrPath = scratch_ + "/demo.err";
   setup.stdoutPath = scratch_ + "/demo.out";
   std::string reason;
@@ -68,7 +71,9 @@ void DemoWindowFixture::StartDemoProcess(const std::map<std::string, std::string
   ASSERT_GT(demo_, 0) << "cannot start " << QUORVANE_E2E_DEMO << ": " << reason;
 }
 
-void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight) {
+void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& workingDirectory) {
   ASSERT_TRUE(ProgramExists("xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
   std::string reason;
   ASSERT_TRUE(StartVirtualDisplay(screenWidth, screenHeight, scratch_, kServerStartMs, &display_, &reason))
@@ -77,7 +82,7 @@ void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight) {
   x_ = ConnectToDisplay(display_.name);
   ASSERT_NE(x_, nullptr) << "cannot connect to Xvfb on " << display_.name;
 
-  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay()));
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), arguments, workingDirectory));
 
   std::string output;
   const int status =
@@ -148,5 +153,7 @@ bool DemoWindowFixture::DemoRunning() {
 }
 
 std::string DemoWindowFixture::DemoErrors() const { return ReadWholeFile(scratch_ + "/demo.err"); }
+
+std::string DemoWindowFixture::DemoOutput() const { return ReadWholeFile(scratch_ + "/demo.out"); }
 
 }  // namespace e2e

@@ -28,9 +28,12 @@ class DemoWindowFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts Xvfb with a screen of the given size, the demo on it, and waits until its window is
-  // visible and has the keyboard focus. Use with ASSERT_NO_FATAL_FAILURE.
-  void StartDemo(int screenWidth = 1024, int screenHeight = 768);
+  // Starts Xvfb with a screen of the given size, the demo on it (with the arguments, in the
+  // working directory), and waits until its window is visible and has the keyboard focus. Use
+  // with ASSERT_NO_FATAL_FAILURE.
+  void StartDemo(int screenWidth = 1024, int screenHeight = 768,
+                 const std::vector<std::string>& arguments = {},
+                 const std::string& workingDirectory = QUORVANE_E2E_BUILD_DIR);
 
   // Runs xdotool on the test's display; fails the test unless it succeeds in time.
   void Xdotool(const std::vector<std::string>& arguments);
@@ -49,9 +52,12 @@ class DemoWindowFixture : public ::testing::Test {
   // Waits up to two seconds for the server to report the window at this size.
   bool WaitForWindowSize(int width, int height);
 
-  // Starts the demo with the given environment (its working directory the build directory,
-  // stderr into the scratch directory). Use with ASSERT_NO_FATAL_FAILURE.
-  void StartDemoProcess(const std::map<std::string, std::string>& environment);
+  // Starts the demo with the given environment and arguments, in the working directory (the
+  // build directory, which holds its bitmaps, unless another is given), its stdout and stderr into
+  // the scratch directory. Use with ASSERT_NO_FATAL_FAILURE.
+  void StartDemoProcess(const std::map<std::string, std::string>& environment,
+                        const std::vector<std::string>& arguments = {},
+                        const std::string& workingDirectory = QUORVANE_E2E_BUILD_DIR);
 
   // Waits up to limitMs for the demo to end. Returns whether it did, with its wait status and
   // the time it took.
@@ -62,6 +68,7 @@ class DemoWindowFixture : public ::testing::Test {
   std::map<std::string, std::string> EnvironmentWithoutDisplay() const;
   std::map<std::string, std::string> EnvironmentWithDisplay() const;
   std::string DemoErrors() const;
+  std::string DemoOutput() const;
 
   std::string scratch_;
   VirtualDisplay display_;

@@ -1,10 +1,13 @@
 // Ending the demo: Escape, the window's close button and Alt+F4 each end it at once with status
-// 0; without any display it gives up at once with status 1 and says why on stderr.
+// 0; without any display it gives up at once with status 1 and says why on stderr, in the
+// set-up's words and then in plain ones.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <map>
 #include <ostream>
+#include <string>
 
 #include "child_process.h"
 #include "demo_window_fixture.h"
@@ -56,19 +59,44 @@ INSTANTIATE_TEST_SUITE_P(Requests, QuitTest,
                                            QuitCase{"AltF4", QuitBy::AltF4}),
                          [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
 
-using NoDisplayTest = DemoWindowFixture;
+struct NoDisplayCase {
+  const char* name;
+  const char* display;  // DISPLAY, or null for none
+  const char* reason;   // the line after the set-up's message
+};
 
-TEST_F(NoDisplayTest, GivesUpWithStatusOneAndSaysWhy) {
-  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay()));
+// Test names and messages show the case by its name.
+void PrintTo(const NoDisplayCase& value, std::ostream* out) { *out << value.name; }
+
+class NoDisplayTest : public DemoWindowFixture, public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, GivesUpWithStatusOneAndSaysWhy) {
+  std::map<std::string, std::string> environment = EnvironmentWithoutDisplay();
+  if (GetParam().display != nullptr) environment["DISPLAY"] = GetParam().display;
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(environment));
   int status = 0;
   double elapsedMs = 0.0;
   ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs))
       << "the demo was still running " << kQuitLimitMs << " ms after it started without a display";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
       << "the demo ended with " << DescribeStatus(status);
-  EXPECT_NE(DemoErrors().find("CreateWindow Error # "), std::string::npos) << "stderr:\n" << DemoErrors();
+  // The set-up's own message, and after it the reason in plain words.
+  const std::string errors = DemoErrors();
+  const std::size_t setUp = errors.find("DXWindow::Initialize(): CreateWindow Error # ");
+  const std::size_t reason = errors.find(std::string("quorvane3: ") + GetParam().reason + "\n");
+  EXPECT_NE(setUp, std::string::npos) << "stderr:\n" << errors;
+  EXPECT_NE(reason, std::string::npos) << "stderr:\n" << errors;
+  EXPECT_LT(setUp, reason) << "stderr:\n" << errors;
   RecordProperty("exit_ms", static_cast<int>(elapsedMs));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"None", nullptr, "no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY"},
+        // No server listens on so high a display number.
+        NoDisplayCase{"Silent", ":65000", "no X11 or Wayland display answers at DISPLAY=:65000"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

@@ -1,13 +1,16 @@
 #include "platform/gdi.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "fifo_watchdog.h"
 #include "platform/display_palette.h"
 #include "platform/pixel_format.h"
 #include "platform/window_services.h"
@@ -154,6 +157,8 @@ TEST_F(GdiRulesTest, GetObjectNeedsABitmapAndRoomForTheRecord) {
   EXPECT_EQ(DeleteObject(static_cast<HGDIOBJ>(bitmap)), TRUE);
 }
 
+// Each failed load names the full path that was tried (a bare name is looked up in the working
+// directory) and why, on one line. A FIFO or a device is refused without being waited on or read.
 TEST_F(GdiRulesTest, FailedLoadsSayWhichFileAndWhyOnOneLine) {
   const std::string missing = TempPath("missing.bmp");
   const std::string garbage = TempPath("garbage.bmp");
@@ -161,33 +166,47 @@ TEST_F(GdiRulesTest, FailedLoadsSayWhichFileAndWhyOnOneLine) {
   const std::string huge = TempPath("huge.bmp");
   { std::ofstream create(huge); }
   ASSERT_EQ(truncate(huge.c_str(), 65ll * 1024 * 1024), 0);  // sparse: nothing is written
+  const std::string fifo = TempPath("fifo.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = TempPath("zero.bmp");
+  ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+  char* directory = getcwd(nullptr, 0);
+  ASSERT_NE(directory, nullptr);
+  const std::string workingDirectory = directory;
+  free(directory);
 
   struct Case {
     std::string path;
+    std::string shown;  // how the line names the file
     std::string reason;
     DWORD error;
   };
   const Case cases[] = {
-      {missing, "No such file or directory", ERROR_FILE_NOT_FOUND},
-      {garbage, "", ERROR_INVALID_DATA},
-      {huge, "file is larger than 64 MiB", ERROR_INVALID_DATA},
-      {::testing::TempDir(), "not a regular file", ERROR_INVALID_DATA},
+      {missing, missing, "No such file or directory", ERROR_FILE_NOT_FOUND},
+      {"no-such-tiles.bmp", workingDirectory + "/no-such-tiles.bmp", "No such file or directory",
+       ERROR_FILE_NOT_FOUND},
+      {garbage, garbage, "", ERROR_INVALID_DATA},
+      {huge, huge, "file is larger than 64 MiB", ERROR_INVALID_DATA},
+      {::testing::TempDir(), ::testing::TempDir(), "not a regular file", ERROR_INVALID_DATA},
+      {fifo, fifo, "not a regular file", ERROR_INVALID_DATA},
+      {device, device, "not a regular file", ERROR_INVALID_DATA},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.path);
     ::testing::internal::CaptureStderr();
-    HANDLE bitmap = LoadBitmapFile(test.path);
+    HANDLE bitmap = nullptr;
+    EXPECT_FALSE(test_common::WaitedOnFifo(test.path, [&] { bitmap = LoadBitmapFile(test.path); }))
+        << "the load waited on a FIFO";
     const std::string output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(bitmap, nullptr);
     EXPECT_EQ(GetLastError(), test.error);
-    const std::string prefix = test.path + ": cannot load bitmap: ";
+    const std::string prefix = test.shown + ": cannot load bitmap: ";
     EXPECT_EQ(output.rfind(prefix, 0), 0u) << output;
     EXPECT_NE(output.find(test.reason, prefix.size()), std::string::npos) << output;
     EXPECT_GT(output.size(), prefix.size() + 1) << "a reason is given";
     EXPECT_EQ(output.find('\n'), output.size() - 1) << "exactly one line";
   }
-  std::remove(garbage.c_str());
-  std::remove(huge.c_str());
+  for (const std::string& made : {garbage, huge, fifo, device}) std::remove(made.c_str());
 }
 
 }  // namespace

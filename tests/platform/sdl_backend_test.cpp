@@ -1,10 +1,15 @@
 #include "platform/sdl_backend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/pixel_format.h"
 
 namespace {
 
@@ -23,6 +28,7 @@ TEST(SdlBackendTest, NoDisplayMeansNoWindow) {
       "open_window_microseconds",
       std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()));
   EXPECT_FALSE(opened);
+  EXPECT_EQ(backend.WindowFailure(), "no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY");
 
   // Without a window, events are none, frames go nowhere, and a message box becomes a line on stderr.
   platform::Event event;
@@ -37,6 +43,150 @@ TEST(SdlBackendTest, NoDisplayMeansNoWindow) {
   const std::uint64_t before = backend.ClockCount();
   backend.SleepMilliseconds(1);
   EXPECT_GT(backend.ClockCount(), before);
+}
+
+// A window of SDL's "dummy" video driver: a real SDL window with a picture in memory, no display.
+class ScaledWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+
+  // The backend's window, found by its title among SDL's windows.
+  static SDL_Window* FindWindow(const char* title) {
+    for (Uint32 id = 1; id < 1000; ++id) {
+      SDL_Window* window = SDL_GetWindowFromID(id);
+      if (window != nullptr && std::strcmp(SDL_GetWindowTitle(window), title) == 0) return window;
+    }
+    return nullptr;
+  }
+
+  // Takes events until one of the kind comes; false when none does. SDL ends each round of polling
+  // at a mark of its own, and an event pushed after the mark comes in the next round.
+  static bool NextEvent(platform::SdlBackend& backend, platform::EventKind kind, platform::Event* event) {
+    for (int round = 0; round < 2; ++round)
+      while (backend.PollEvent(event))
+        if (event->kind == kind) return true;
+    return false;
+  }
+};
+
+// The window's size in window pixels, and what the backend reports above the seam: sizes divided
+// by the scale and rounded up, so that the picture covers the window; positions rounded down.
+TEST_F(ScaledWindowTest, ReportsTheWindowInPicturePixels) {
+  struct Case {
+    const char* name;
+    platform::SdlBackend::Settings settings;
+    int windowWidth;  // the window that opens for a request of 800 x 600
+    int windowHeight;
+    std::uint32_t pictureWidth;
+    std::uint32_t pictureHeight;
+  };
+  const Case cases[] = {
+      {"default", {}, 800, 600, 800, 600},
+      {"scale 2, size asked", {8, 2, 0, 0}, 1600, 1200, 800, 600},
+      {"scale 4, size asked", {8, 4, 0, 0}, 3200, 2400, 800, 600},
+      {"scale 1, size given", {8, 1, 1024, 700}, 1024, 700, 1024, 700},
+      {"scale 3, odd size given", {8, 3, 1001, 599}, 1001, 599, 334, 200},
+      {"scale 4, window smaller than a block", {8, 4, 1, 3}, 1, 3, 1, 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    platform::SdlBackend backend(test.settings);
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("scaled window", 800, 600, &area)) << backend.WindowFailure();
+    EXPECT_EQ(backend.WindowFailure(), "");
+    SDL_Window* window = FindWindow("scaled window");
+    ASSERT_NE(window, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, test.windowWidth);
+    EXPECT_EQ(height, test.windowHeight);
+    EXPECT_EQ(area.width, test.pictureWidth);
+    EXPECT_EQ(area.height, test.pictureHeight);
+
+    const std::uint32_t scale = test.settings.scale;
+    SDL_SetWindowSize(window, 1003, 97);
+    platform::Event event;
+    ASSERT_TRUE(NextEvent(backend, platform::EventKind::Resized, &event));
+    EXPECT_EQ(event.width, (1003 + scale - 1) / scale);
+    EXPECT_EQ(event.height, (97 + scale - 1) / scale);
+    // The dummy driver does not move windows: the event comes as a window system would send it.
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.windowID = SDL_GetWindowID(window);
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    moved.window.data1 = 401;
+    moved.window.data2 = -5;
+    ASSERT_EQ(SDL_PushEvent(&moved), 1);
+    ASSERT_TRUE(NextEvent(backend, platform::EventKind::Moved, &event));
+    EXPECT_EQ(event.x, 401 / static_cast<int>(scale));
+    EXPECT_EQ(event.y, scale == 1 ? -5 : -((5 + static_cast<int>(scale) - 1) / static_cast<int>(scale)));
+  }
+}
+
+// A presented picture fills the window with blocks of scale x scale pixels, whatever its depth;
+// the last column and row of blocks are cut by the window's edge.
+TEST_F(ScaledWindowTest, PresentShowsEachPixelAsABlock) {
+  constexpr std::uint32_t kFrameWidth = 7;
+  constexpr std::uint32_t kFrameHeight = 5;
+  for (const std::uint32_t depth : {8u, 16u, 24u, 32u}) {
+    for (const std::uint32_t scale : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + ", scale " + std::to_string(scale));
+      // A window one pixel short of whole blocks across and down.
+      const std::uint32_t windowWidth = kFrameWidth * scale - (scale > 1 ? 1 : 0);
+      const std::uint32_t windowHeight = kFrameHeight * scale - (scale > 1 ? 1 : 0);
+      platform::SdlBackend backend({depth, scale, windowWidth, windowHeight});
+      platform::ClientArea area;
+      ASSERT_TRUE(backend.OpenWindow("blocks", 1, 1, &area)) << backend.WindowFailure();
+      ASSERT_EQ(area.width, kFrameWidth);
+      ASSERT_EQ(area.height, kFrameHeight);
+
+      // Every pixel of the picture differs from its neighbours; the pitch has room to spare.
+      const std::uint32_t bytes = platform::BytesPerPixel(depth);
+      const std::uint32_t pitch = kFrameWidth * bytes + 5;
+      std::vector<std::uint8_t> pixels(std::size_t{pitch} * kFrameHeight, 0xEE);
+      std::vector<std::uint32_t> colours;
+      for (std::uint32_t y = 0; y < kFrameHeight; ++y) {
+        for (std::uint32_t x = 0; x < kFrameWidth; ++x) {
+          std::uint8_t* pixel = pixels.data() + std::size_t{y} * pitch + std::size_t{x} * bytes;
+          if (depth == 8)
+            *pixel = static_cast<std::uint8_t>(1 + y * kFrameWidth + x);
+          else
+            platform::StorePixel(pixel, depth, 0x102030u * (1 + y * kFrameWidth + x));
+          colours.push_back(platform::LoadPixel(pixel, depth));
+        }
+      }
+      backend.Present(platform::Frame{pixels.data(), pitch, kFrameWidth, kFrameHeight, depth});
+
+      SDL_Surface* surface = SDL_GetWindowSurface(FindWindow("blocks"));
+      ASSERT_NE(surface, nullptr);
+      ASSERT_EQ(surface->w, static_cast<int>(windowWidth));
+      ASSERT_EQ(surface->h, static_cast<int>(windowHeight));
+      ASSERT_EQ(surface->format->BytesPerPixel, 4);
+      int wrong = 0;
+      for (std::uint32_t y = 0; y < windowHeight; ++y) {
+        for (std::uint32_t x = 0; x < windowWidth; ++x) {
+          Uint32 value = 0;
+          std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+          Uint8 red = 0;
+          Uint8 green = 0;
+          Uint8 blue = 0;
+          SDL_GetRGB(value, surface->format, &red, &green, &blue);
+          const std::uint32_t shown = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+          const std::uint32_t expected = colours[(y / scale) * kFrameWidth + x / scale];
+          if (shown != expected && ++wrong <= 3)
+            ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << std::hex << shown
+                          << " instead of " << expected;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 }  // namespace

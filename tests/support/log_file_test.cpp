@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "fifo_watchdog.h"
+
 namespace {
 
 // A fresh directory for each test, removed with its files afterwards.
@@ -77,11 +79,72 @@ TEST_F(LogFileTest, TwoRecordsOpenTheSameFileSideBySide) {
   Close(second);
 }
 
-TEST_F(LogFileTest, UnopenablePathGivesMinusOne) {
-  LogFile directoryLog(directory.c_str(), true);
-  EXPECT_EQ(directoryLog.descriptor, -1);
+TEST_F(LogFileTest, UnopenablePathGivesMinusOneSilently) {
+  ::testing::internal::CaptureStderr();
   LogFile missingFolder((directory + "/missing/debug.log").c_str(), false);
   EXPECT_EQ(missingFolder.descriptor, -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A FIFO (with or without a reader), a device or a directory under the log's name is refused at
+// once, with one line that names it in full, and is left as it was. The name is given relative
+// to the working directory, as the demo gives it.
+TEST_F(LogFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  enum class Kind { Fifo, FifoWithReader, Device, Directory };
+  struct Case {
+    const char* name;
+    Kind kind;
+  };
+  const Case cases[] = {{"fifo", Kind::Fifo},
+                        {"fifo with a reader", Kind::FifoWithReader},
+                        {"link to /dev/null", Kind::Device},
+                        {"directory", Kind::Directory}};
+  char* previous = getcwd(nullptr, 0);
+  ASSERT_NE(previous, nullptr);
+  ASSERT_EQ(chdir(directory.c_str()), 0);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    int reader = -1;
+    switch (test.kind) {
+      case Kind::Fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+      case Kind::FifoWithReader:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        break;
+      case Kind::Device:
+        ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
+        break;
+      case Kind::Directory:
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        break;
+    }
+    for (bool append : {true, false}) {
+      SCOPED_TRACE(append);
+      int descriptor = -2;
+      ::testing::internal::CaptureStderr();
+      const bool waited = test_common::WaitedOnFifo(path, [&] {
+        LogFile log("debug.log", append);
+        descriptor = log.descriptor;
+        Close(log);
+      });
+      EXPECT_FALSE(waited) << "the open waited on the FIFO";
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), path + ": not a regular file; no log is kept\n");
+      EXPECT_EQ(descriptor, -1);
+    }
+    struct stat status {};
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_FALSE(S_ISREG(status.st_mode)) << "the name was replaced by a file";
+    if (reader >= 0) close(reader);
+    if (test.kind == Kind::Directory)
+      rmdir(path.c_str());
+    else
+      unlink(path.c_str());
+  }
+  EXPECT_EQ(chdir(previous), 0);
+  free(previous);
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "platform/demo_options.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "support/regular_file.h"
+
+namespace platform {
+
+static_assert(SdlBackend::kMaxWindowSide == 16384 && SdlBackend::kMaxScale == 4,
+              "the help and the error messages give these limits");
+
+const char kDemoUsage[] = "usage: quorvane3 [--size WxH] [--scale N] [--help] [--version]";
+
+const char kDemoHelp[] =
+    "usage: quorvane3 [--size WxH] [--scale N] [--help] [--version]\n"
+    "Steer a worm over a tiled arena: the arrow keys steer, Escape quits. Reads tiles.bmp and\n"
+    "font.bmp from the working directory and creates debug.log there.\n"
+    "\n"
+    "  --size WxH   first window size in screen pixels, sides 1 to 16384 (default: N times 800x600)\n"
+    "  --scale N    show each picture pixel as an N x N block, N from 1 to 4 (default: 1)\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the name and version and exit\n";
+
+std::string DemoVersion() { return std::string("quorvane3 ") + QUORVANE_VERSION; }
+
+namespace {
+
+bool ParseNumber(std::string_view text, std::uint32_t* value) {
+  if (text.empty()) return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return status == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSide(std::string_view text, std::uint32_t* side) {
+  return ParseNumber(text, side) && *side >= 1 && *side <= SdlBackend::kMaxWindowSide;
+}
+
+bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
+  const std::size_t x = text.find('x');
+  return x != std::string_view::npos && ParseSide(text.substr(0, x), width) &&
+         ParseSide(text.substr(x + 1), height);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += support::PrintableText(text);
+  quoted += '"';
+  return quoted;
+}
+
+DemoCommandLine Misuse(std::string error) {
+  DemoCommandLine misuse;
+  misuse.request = DemoRequest::Misuse;
+  misuse.error = std::move(error);
+  return misuse;
+}
+
+}  // namespace
+
+DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
+  DemoCommandLine command;
+  bool optionsEnd = false;
+  for (int index = 0; index < count; ++index) {
+    const std::string_view argument = arguments[index];
+    if (optionsEnd || !argument.starts_with('-') || argument == "-")
+      return Misuse("unexpected argument " + Quoted(argument));
+    if (argument == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help") {
+      command.request = DemoRequest::Help;
+      return command;
+    }
+    if (argument == "--version") {
+      command.request = DemoRequest::Version;
+      return command;
+    }
+
+    // The options with a value, given as the next argument or after "=".
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    if (name != "--size" && name != "--scale") return Misuse("unknown option " + Quoted(argument));
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (index + 1 < count) {
+      value = arguments[++index];
+    } else {
+      return Misuse(std::string(name) + " needs a value");
+    }
+    if (name == "--size") {
+      if (!ParseSize(value, &command.settings.width, &command.settings.height))
+        return Misuse("bad value " + Quoted(value) + " for --size: give WxH, each side from 1 to 16384");
+    } else if (!ParseNumber(value, &command.settings.scale) || command.settings.scale < 1 ||
+               command.settings.scale > SdlBackend::kMaxScale) {
+      return Misuse("bad value " + Quoted(value) + " for --scale: give a whole number from 1 to 4");
+    }
+  }
+  return command;
+}
+
+}  // namespace platform
