@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/escaped_text.h"
+#include "support/printable_text.h"
 #include "tools/output_file.h"
 
 namespace tools {
@@ -16,7 +16,7 @@ constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kPixelsPerMetre = 2835;
 
 void SetError(std::string* error, const char* path, const std::string& reason) {
-  if (error != nullptr) *error = "cannot write " + Quoted(path) + ": " + reason;
+  if (error != nullptr) *error = "cannot write " + support::Quoted(path) + ": " + reason;
 }
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tools/escaped_text.h"
+#include "support/printable_text.h"
 
 namespace tools {
 namespace {
@@ -36,7 +36,7 @@ const char* FileKind(mode_t mode) {
 }
 
 OutputProblem CheckOutputPath(const std::string& path, std::string* target, std::string* error) {
-  const std::string shown = Quoted(path);
+  const std::string shown = support::Quoted(path);
   std::string resolved = path;
   struct stat status {};
   if (::lstat(path.c_str(), &status) == 0) {
@@ -62,7 +62,7 @@ OutputProblem CheckOutputPath(const std::string& path, std::string* target, std:
 
   const std::filesystem::path parent = std::filesystem::path(resolved).parent_path();
   const std::string directory = parent.empty() ? std::string(".") : parent.string();
-  const std::string shownDirectory = Quoted(directory);
+  const std::string shownDirectory = support::Quoted(directory);
   if (::stat(directory.c_str(), &status) != 0) {
     return Refuse(OutputProblem::kDirectory, error, "cannot write", shown,
                   "its directory " + shownDirectory + ": " + std::strerror(errno));
@@ -83,7 +83,7 @@ OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const char* path, std::string* error) {
   Discard();
-  shown_ = Quoted(path);
+  shown_ = support::Quoted(path);
   std::string refusal;
   if (CheckOutputPath(path, &target_, &refusal) != OutputProblem::kNone) {
     if (error != nullptr) *error = refusal;

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/escaped_text.h"
+#include "support/printable_text.h"
 #include "tools/output_file.h"
 
 namespace tools {
 namespace {
 
 void SetError(std::string* error, const char* path, const std::string& reason) {
-  if (error != nullptr) *error = "cannot write " + Quoted(path) + ": " + reason;
+  if (error != nullptr) *error = "cannot write " + support::Quoted(path) + ": " + reason;
 }
 
 // Everything the encoding needs, trivially destructible: libpng reports errors by a long jump

@@ -4,6 +4,7 @@
 
 #include "display/offscreen_surface.h"
 #include "platform/gdi.h"
+#include "support/printable_text.h"
 
 IDirectDrawSurface* LoadBitmapSurface(DXWindow* window, const char* fileName, DWORD* width, DWORD* height) {
   *width = 0;
@@ -39,8 +40,9 @@ IDirectDrawSurface* LoadBitmapSurface(DXWindow* window, const char* fileName, DW
     } else {
       // The file was read, but the display cannot hold a picture of its size: say so, as for a
       // file that could not be read, so that no refusal goes unexplained.
-      std::fprintf(stderr, "%s: cannot load bitmap: no offscreen surface of %lu x %lu pixels\n", fileName,
-                   static_cast<unsigned long>(bitmapWidth), static_cast<unsigned long>(bitmapHeight));
+      std::fprintf(stderr, "%s: cannot load bitmap: no offscreen surface of %lu x %lu pixels\n",
+                   support::PrintableFullPath(fileName).c_str(), static_cast<unsigned long>(bitmapWidth),
+                   static_cast<unsigned long>(bitmapHeight));
     }
   }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/regular_file.h"
+#include "support/printable_text.h"
 
 namespace platform {
 
@@ -43,13 +43,6 @@ bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* heigh
          ParseSide(text.substr(x + 1), height);
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += support::PrintableText(text);
-  quoted += '"';
-  return quoted;
-}
-
 DemoCommandLine Misuse(std::string error) {
   DemoCommandLine misuse;
   misuse.request = DemoRequest::Misuse;
@@ -65,7 +58,7 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
   for (int index = 0; index < count; ++index) {
     const std::string_view argument = arguments[index];
     if (optionsEnd || !argument.starts_with('-') || argument == "-")
-      return Misuse("unexpected argument " + Quoted(argument));
+      return Misuse("unexpected argument " + support::Quoted(argument));
     if (argument == "--") {
       optionsEnd = true;
       continue;
@@ -82,7 +75,7 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
     // The options with a value, given as the next argument or after "=".
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    if (name != "--size" && name != "--scale") return Misuse("unknown option " + Quoted(argument));
+    if (name != "--size" && name != "--scale") return Misuse("unknown option " + support::Quoted(argument));
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
@@ -93,10 +86,11 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
     }
     if (name == "--size") {
       if (!ParseSize(value, &command.settings.width, &command.settings.height))
-        return Misuse("bad value " + Quoted(value) + " for --size: give WxH, each side from 1 to 16384");
+        return Misuse("bad value " + support::Quoted(value) +
+                      " for --size: give WxH, each side from 1 to 16384");
     } else if (!ParseNumber(value, &command.settings.scale) || command.settings.scale < 1 ||
                command.settings.scale > SdlBackend::kMaxScale) {
-      return Misuse("bad value " + Quoted(value) + " for --scale: give a whole number from 1 to 4");
+      return Misuse("bad value " + support::Quoted(value) + " for --scale: give a whole number from 1 to 4");
     }
   }
   return command;

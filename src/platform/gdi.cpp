@@ -18,6 +18,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/pixel_format.h"
 #include "platform/window_services.h"
+#include "support/printable_text.h"
 #include "support/regular_file.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/display_palette.h"
 #include "platform/pixel_format.h"
 #include "platform/win32_types.h"
-#include "support/regular_file.h"
+#include "support/printable_text.h"
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "support/printable_text.h"
 #include "support/regular_file.h"
 
 LogFile::LogFile(const char* fileName, bool append) {

@@ -44,33 +44,4 @@ RegularFile OpenRegularFile(const char* name, int flags, mode_t mode) {
   return file;
 }
 
-std::string PrintableText(std::string_view text) {
-  std::string printable;
-  printable.reserve(text.size());
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte == '\\') {
-      printable += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      printable += character;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      printable += escaped;
-    }
-  }
-  return printable;
-}
-
-std::string PrintableFullPath(const char* name) {
-  const std::string_view given = name != nullptr ? name : "";
-  if (given.starts_with('/')) return PrintableText(given);
-  char directory[PATH_MAX];
-  if (getcwd(directory, sizeof directory) == nullptr) return PrintableText(given);
-  std::string full = directory;
-  if (!full.ends_with('/')) full += '/';
-  full += given;
-  return PrintableText(full);
-}
-
 }  // namespace support

@@ -1,14 +1,11 @@
 #pragma once
 // Opening the files that the demo reads and creates (its bitmaps and its log) so that no file
 // can stop it: a FIFO, a device or a directory under one of those names is refused at once
-// instead of being waited on or read from. And the form in which a file name goes into a message
-// line.
+// instead of being waited on or read from.
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace support {
 
@@ -25,14 +22,5 @@ struct RegularFile {
 // never becomes the process's own. Whatever opened is then checked with fstat, and anything but a
 // regular file is closed again. The descriptor is close-on-exec.
 RegularFile OpenRegularFile(const char* name, int flags, mode_t mode);
-
-// The bytes with everything outside printable ASCII written as \xHH, and a backslash as \\, so
-// that the text stays on one line and shows what it holds.
-std::string PrintableText(std::string_view text);
-
-// The file name as a message shows it: absolute (a relative name joined to the working
-// directory, which is where it was looked up) and printable. When the working directory cannot
-// be read, the name as it was given.
-std::string PrintableFullPath(const char* name);
 
 }  // namespace support

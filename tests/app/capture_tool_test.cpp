@@ -264,7 +264,7 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
       {"--size 16385x10", "bad value \"16385x10\" for --size"},
       {"--size 10x16385", "bad value \"10x16385\" for --size"},
       {"--size 70000x10", "bad value \"70000x10\" for --size"},
-      {"--size '1\n2'", "bad value \"1\\x0a2\" for --size"},
+      {"--size '1\n2'", "bad value \"1\\x0A2\" for --size"},
       {"--frames 0", "bad value \"0\" for --frames"},
       {"--frame-ms -1", "bad value \"-1\" for --frame-ms"},
       {"--bogus", "unknown option \"--bogus\""},

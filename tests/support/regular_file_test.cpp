@@ -31,30 +31,4 @@ TEST(RegularFileTest, OpensARegularFileInBlockingModeWithItsSize) {
   EXPECT_FALSE(missing.notRegular);
 }
 
-TEST(RegularFileTest, PrintableTextEscapesWhatWouldBreakOrHideTheLine) {
-  struct Case {
-    std::string text;
-    std::string printable;
-  };
-  const Case cases[] = {
-      {"tiles.bmp", "tiles.bmp"},
-      {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
-      {std::string("nul\0byte", 8), "nul\\x00byte"},
-      {"\x1B[2J", "\\x1B[2J"},
-      {"back\\slash", "back\\\\slash"},
-      {"caf\xC3\xA9\x7F", "caf\\xC3\\xA9\\x7F"},
-  };
-  for (const Case& test : cases) EXPECT_EQ(support::PrintableText(test.text), test.printable);
-}
-
-TEST(RegularFileTest, FullPathJoinsARelativeNameToTheWorkingDirectory) {
-  char* directory = getcwd(nullptr, 0);
-  ASSERT_NE(directory, nullptr);
-  const std::string here = directory;
-  free(directory);
-  EXPECT_EQ(support::PrintableFullPath("tiles.bmp"), (here == "/" ? "" : here) + "/tiles.bmp");
-  EXPECT_EQ(support::PrintableFullPath("/srv/font.bmp"), "/srv/font.bmp");
-  EXPECT_EQ(support::PrintableFullPath("/odd\nname"), "/odd\\x0Aname");
-}
-
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(CaptureScriptTest, RefusesABadTokenNamingItsLine) {
       {"size:0x16385", "unknown script token \"size:0x16385\""},
       {"+", "unknown script token \"+\""},
       {std::string("+le") + '\0' + "ft", "unknown script token \"+le\\x00ft\""},
-      {"\"\\\x1b[2J", "unknown script token \"\\\"\\\\\\x1b[2J\""},
+      {"\"\\\x1B[2J", "unknown script token \"\\\"\\\\\\x1B[2J\""},
       {std::string(100, 'z'), "unknown script token \"" + std::string(64, 'z') + "...\""},
   };
   for (const Case& c : cases) {

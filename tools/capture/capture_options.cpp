@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "support/printable_text.h"
 #include "tools/capture/script.h"
-#include "tools/escaped_text.h"
 
 namespace capture {
 
@@ -82,7 +82,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
       continue;
     }
     if (!TakesValue(name)) {
-      *error = (name.starts_with("-") ? "unknown option " : "unexpected argument ") + tools::Quoted(name);
+      *error = (name.starts_with("-") ? "unknown option " : "unexpected argument ") + support::Quoted(name);
       return false;
     }
     if (i + 1 >= arguments.size()) {
@@ -123,7 +123,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
       }
     }
     if (expected != nullptr) {
-      *error = "bad value " + tools::Quoted(value) + " for " + name + ": expected " + expected;
+      *error = "bad value " + support::Quoted(value) + " for " + name + ": expected " + expected;
       return false;
     }
   }

@@ -17,10 +17,10 @@
 #include "platform/display_palette.h"
 #include "platform/headless_backend.h"
 #include "platform/window_services.h"
+#include "support/printable_text.h"
 #include "tools/bmp_writer.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/script.h"
-#include "tools/escaped_text.h"
 #include "tools/output_file.h"
 #include "tools/png_writer.h"
 #include "worm/steering_input.h"
@@ -89,7 +89,7 @@ class CaptureRun {
     const std::uint32_t height = backend_->ScreenHeight();
     if (width == 0 || height == 0) {
       std::fprintf(stderr, "quorvane3-capture: nothing to write to %s: the client area shows no picture\n",
-                   tools::Quoted(options_.out).c_str());
+                   support::Quoted(options_.out).c_str());
       return 1;
     }
     const std::uint32_t depth = backend_->DisplayBitsPerPixel();
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   if (!options.out.empty()) {
     std::error_code failed;
     const fs::path out = fs::absolute(options.out, failed);
-    if (failed) return Misuse("cannot write " + tools::Quoted(options.out) + ": " + failed.message());
+    if (failed) return Misuse("cannot write " + support::Quoted(options.out) + ": " + failed.message());
     options.out = out.string();
     std::string target;
     switch (tools::CheckOutputPath(options.out, &target, &error)) {
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   if (options.frames == 0) options.frames = script.Passes() == 0 ? 1 : script.Passes();
   if (options.assets.empty()) options.assets = DefaultAssets();
   if (chdir(options.assets.c_str()) != 0) {
-    return Misuse("cannot run in " + tools::Quoted(options.assets) + ": " + std::strerror(errno));
+    return Misuse("cannot run in " + support::Quoted(options.assets) + ": " + std::strerror(errno));
   }
 
   platform::HeadlessBackend::Settings settings;

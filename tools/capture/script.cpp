@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/win32_types.h"
-#include "tools/escaped_text.h"
+#include "support/printable_text.h"
 #include "tools/output_file.h"
 
 namespace capture {
@@ -164,7 +164,7 @@ bool Script::Player::Next(Step* step) {
 }
 
 bool ScriptReader::Read(const std::string& path, std::string* error) {
-  const std::string shown = tools::Quoted(path);
+  const std::string shown = support::Quoted(path);
   const std::string tooLarge = "the input script " + shown + " is too large: at most " +
                                std::to_string(kLargestScriptBytes >> 20) + " MiB of script are read";
   // Only a regular file is opened: opening a FIFO could wait for a writer, and a device could
@@ -241,14 +241,14 @@ bool ScriptReader::EndToken() {
   const std::size_t star = single.find('*');
   if (star != std::string_view::npos) {
     if (!ParseNumber(single.substr(0, star), &count) || count == 0 || count > kMostPasses) {
-      problem_ = "bad repeat count in script token " + tools::Quoted(token_, kShownTokenBytes);
+      problem_ = "bad repeat count in script token " + support::Quoted(token_, kShownTokenBytes);
       return false;
     }
     single = single.substr(star + 1);
   }
   Step step;
   if (!ParseSingleToken(single, &step)) {
-    problem_ = "unknown script token " + tools::Quoted(token_, kShownTokenBytes);
+    problem_ = "unknown script token " + support::Quoted(token_, kShownTokenBytes);
     return false;
   }
   if (script_->Passes() + count > kMostPasses) {
