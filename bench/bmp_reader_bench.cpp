@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 
 namespace {
 

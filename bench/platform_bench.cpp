@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "headless_drawing.h"
-#include "platform/c_runtime_math.h"
-#include "platform/direct_draw.h"
-#include "platform/headless_backend.h"
-#include "platform/window_services.h"
+#include "platform/backends/headless_backend.h"
+#include "platform/crt/c_runtime_math.h"
+#include "platform/directdraw/direct_draw.h"
+#include "platform/win32/window_services.h"
 
 namespace {
 

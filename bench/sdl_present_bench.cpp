@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "platform/sdl_backend.h"
+#include "platform/backends/sdl_backend.h"
 
 namespace {
 

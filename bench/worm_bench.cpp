@@ -10,7 +10,7 @@
 #include "display/dx_window.h"
 #include "headless_drawing.h"
 #include "installed_backend.h"
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 #include "support/random_generator.h"
 #include "support/truncate.h"
 #include "worm/worm.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::DecodedBitmap bitmap;

@@ -3,7 +3,7 @@
 #include "bmp_writer.h"
 #include "font_sheet.h"
 #include "indexed_image.h"
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 #include "tile_art.h"
 
 namespace tools {

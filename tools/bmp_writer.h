@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 namespace tools {
 

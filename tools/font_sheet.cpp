@@ -1,7 +1,7 @@
 #include "font_sheet.h"
 
 #include "font_glyphs.h"
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 namespace tools {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 namespace tools {
 

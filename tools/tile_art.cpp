@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "font_glyphs.h"
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 namespace tools {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/frame_timer.h"
 #include "app/main_loop.h"
 #include "app/render_frame.h"
-#include "platform/timing.h"
+#include "platform/win32/timing.h"
 
 std::uint32_t PacingSleepMilliseconds(float averageFrameTime) {
   if (!(averageFrameTime < 10.0f)) return 0;

@@ -1,6 +1,6 @@
 #include "app/frame_timer.h"
 
-#include "platform/timing.h"
+#include "platform/win32/timing.h"
 
 FrameTimer::FrameTimer() {
   LARGE_INTEGER counterFrequency{};

@@ -3,7 +3,7 @@
 // display set-up, published through globals, and registered in ObjectList, whose destruction at
 // process exit releases their memory.
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 #include "support/owning_list.h"
 
 struct BitmapFont;

@@ -4,7 +4,7 @@
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "display/dx_window.h"
-#include "platform/window_services.h"
+#include "platform/win32/window_services.h"
 
 bool g_quit = false;
 FrameTimer* g_timer = nullptr;

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 struct TileMap {
   // A map of width x height cells, every one empty. When the memory cannot be had the map has no

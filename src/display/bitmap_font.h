@@ -4,7 +4,7 @@
 
 #include "display/dx_window.h"
 #include "display/sprite_sheet.h"
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 struct BitmapFont {
   BitmapFont(DXWindow* window, const char* fileName);

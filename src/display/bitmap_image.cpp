@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "display/offscreen_surface.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "support/printable_text.h"
 
 IDirectDrawSurface* LoadBitmapSurface(DXWindow* window, const char* fileName, DWORD* width, DWORD* height) {

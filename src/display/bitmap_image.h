@@ -2,7 +2,7 @@
 // Bitmap files loaded into offscreen surfaces in the display's pixel format.
 
 #include "display/dx_window.h"
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 // Reads the BMP file and copies its pixels into a new offscreen surface of the bitmap's size,
 // converting them to the display's pixel format, with the bitmap's top-left pixel at (0, 0). The

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "display/message_text.h"
-#include "platform/com.h"
-#include "platform/window_services.h"
+#include "platform/com/com.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win32/window_services.h"
 
 DXWindow* g_window = nullptr;
 

@@ -2,8 +2,8 @@
 // The one display record: the window, the drawing objects, and the view geometry that every
 // drawing layer reads each frame.
 
-#include "platform/direct_draw.h"
-#include "platform/win32_types.h"
+#include "platform/directdraw/direct_draw.h"
+#include "platform/win32/win32_types.h"
 
 struct DXWindow {
   // Every field starts at zero: the interfaces null, the geometry empty until the window

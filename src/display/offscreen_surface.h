@@ -2,7 +2,7 @@
 // Blank offscreen surfaces in the display's pixel format, each carrying the source colour key 0.
 
 #include "display/dx_window.h"
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 // Makes a plain offscreen surface of the given size through the window's drawing object and gives
 // it the source colour key 0 to 0, so that keyed copies out of it leave its 0-valued pixels out.

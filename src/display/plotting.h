@@ -6,8 +6,8 @@
 // The description is passed by const reference rather than by value: the routines read the same
 // three fields, without copying the whole record for every pixel.
 
-#include "platform/direct_draw.h"
-#include "platform/win32_types.h"
+#include "platform/directdraw/direct_draw.h"
+#include "platform/win32/win32_types.h"
 
 // Stores the colour byte at (x, y): at x shifted left by (bits per pixel / 16) bytes into row y,
 // so the byte is the whole pixel at 8 bits, the lowest-addressed byte of the pixel at 16 and 32

@@ -4,7 +4,7 @@
 
 #include "display/bitmap_image.h"
 #include "display/dx_window.h"
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 struct SpriteSheet {
   // Loads the image and cuts it into cells of the given size; columns is the number of whole cells

@@ -2,7 +2,7 @@
 // Test switches that make the stand-in's services fail on purpose, so that the failure paths of
 // the display set-up and of the frame timer can be exercised. All clear by default.
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // The two steering controls set by the arrow keys. Every change of a control steers g_worm with
 // both of them; the motion then applies them on every step within the limits.
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 extern double g_speedChange;  // speed change per step for new segments: Up and Down
 extern double g_turnChange;   // turn-rate change per step for new segments: Right and Left

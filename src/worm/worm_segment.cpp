@@ -1,6 +1,6 @@
 #include "worm/worm_segment.h"
 
-#include "platform/c_runtime_math.h"
+#include "platform/crt/c_runtime_math.h"
 
 WormSegment::WormSegment(double x, double y, double speed, double speedChange, double heading,
                          double turnRate, double turnChange, MotionLimits* limits, std::int32_t length,

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 #include "png_pixels.h"
 #include "trail_model.h"
 

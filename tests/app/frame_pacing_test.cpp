@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "app/frame_timer.h"
+#include "platform/backends/headless_backend.h"
 #include "platform/fault_injection.h"
-#include "platform/headless_backend.h"
-#include "platform/timing.h"
+#include "platform/win32/timing.h"
 
 namespace {
 

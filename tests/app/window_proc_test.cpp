@@ -4,7 +4,7 @@
 
 #include "app/main_loop.h"
 #include "display/dx_window.h"
-#include "platform/window_services.h"
+#include "platform/win32/window_services.h"
 #include "worm/steering_input.h"
 #include "worm/worm.h"
 

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "display/dx_window.h"
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/fault_injection.h"
-#include "platform/window_services.h"
+#include "platform/win32/window_services.h"
 
 namespace test_common {
 HeadlessDisplay::HeadlessDisplay(const platform::HeadlessBackend::Settings& settings) : backend_(settings) {

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/headless_backend.h"
-#include "platform/win32_types.h"
+#include "platform/backends/headless_backend.h"
+#include "platform/win32/win32_types.h"
 
 struct DXWindow;
 

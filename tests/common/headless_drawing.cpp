@@ -1,8 +1,8 @@
 #include "headless_drawing.h"
 
 #include "display/dx_window.h"
-#include "platform/com.h"
-#include "platform/window_services.h"
+#include "platform/com/com.h"
+#include "platform/win32/window_services.h"
 
 namespace test_common {
 namespace {

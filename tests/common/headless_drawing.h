@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/direct_draw.h"
-#include "platform/win32_types.h"
+#include "platform/directdraw/direct_draw.h"
+#include "platform/win32/win32_types.h"
 
 namespace test_common {
 

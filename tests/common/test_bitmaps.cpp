@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 #include "tools/bmp_writer.h"
 
 namespace test_common {

@@ -6,7 +6,7 @@
 
 #include <deque>
 
-#include "platform/c_runtime_math.h"
+#include "platform/crt/c_runtime_math.h"
 
 struct TrailPoint {
   double x, y, speed, heading, turnRate;

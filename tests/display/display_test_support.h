@@ -14,8 +14,8 @@
 #include "display/bitmap_font.h"
 #include "display/dx_window.h"
 #include "headless_display.h"
-#include "platform/direct_draw.h"
-#include "platform/headless_backend.h"
+#include "platform/backends/headless_backend.h"
+#include "platform/directdraw/direct_draw.h"
 #include "test_bitmaps.h"
 
 namespace display_test {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 
 namespace e2e {
 

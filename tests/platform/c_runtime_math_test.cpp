@@ -1,4 +1,4 @@
-#include "platform/c_runtime_math.h"
+#include "platform/crt/c_runtime_math.h"
 
 #include <gtest/gtest.h>
 

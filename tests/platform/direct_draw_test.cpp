@@ -1,12 +1,12 @@
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/pixel_format.h"
-#include "platform/window_services.h"
+#include "platform/pixels/pixel_format.h"
+#include "platform/win32/window_services.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

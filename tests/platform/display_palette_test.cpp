@@ -1,11 +1,11 @@
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <tuple>
 
-#include "platform/pixel_format.h"
+#include "platform/pixels/pixel_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fifo_watchdog.h"
-#include "platform/display_palette.h"
-#include "platform/pixel_format.h"
-#include "platform/window_services.h"
+#include "platform/pixels/display_palette.h"
+#include "platform/pixels/pixel_format.h"
+#include "platform/win32/window_services.h"
 #include "platform_test_support.h"
 #include "test_bitmaps.h"
 

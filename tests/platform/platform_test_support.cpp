@@ -1,7 +1,7 @@
 #include "platform_test_support.h"
 
 #include "platform/fault_injection.h"
-#include "platform/window_services.h"
+#include "platform/win32/window_services.h"
 
 namespace platform_test {
 

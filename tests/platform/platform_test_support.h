@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "headless_drawing.h"
-#include "platform/direct_draw.h"
-#include "platform/headless_backend.h"
-#include "platform/win32_types.h"
+#include "platform/backends/headless_backend.h"
+#include "platform/directdraw/direct_draw.h"
+#include "platform/win32/win32_types.h"
 
 namespace platform_test {
 

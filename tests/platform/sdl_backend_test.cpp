@@ -1,4 +1,4 @@
-#include "platform/sdl_backend.h"
+#include "platform/backends/sdl_backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_format.h"
+#include "platform/pixels/pixel_format.h"
 
 namespace {
 

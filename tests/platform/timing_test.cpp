@@ -1,4 +1,4 @@
-#include "platform/timing.h"
+#include "platform/win32/timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window_services.h"
+#include "platform/win32/window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/fault_injection.h"
-#include "platform/timing.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win32/timing.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bmp_reader.h"
-#include "platform/display_palette.h"
+#include "platform/bmp/bmp_reader.h"
+#include "platform/pixels/display_palette.h"
 #include "tools/asset_files.h"
 #include "tools/font_glyphs.h"
 #include "tools/tile_art.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 #include "tools/bmp_writer.h"
 #include "tools/png_writer.h"
 

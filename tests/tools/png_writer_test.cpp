@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_reader.h"
-#include "platform/display_palette.h"
+#include "platform/bmp/bmp_reader.h"
+#include "platform/pixels/display_palette.h"
 #include "png_pixels.h"
 #include "tools/bmp_writer.h"
 

@@ -9,7 +9,7 @@
 
 #include "headless_drawing.h"
 #include "installed_backend.h"
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 class TestBackbuffer {
  public:

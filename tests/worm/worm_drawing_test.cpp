@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/c_runtime_math.h"
+#include "platform/crt/c_runtime_math.h"
 #include "support/truncate.h"
 #include "test_backbuffer.h"
 #include "trail_model.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/c_runtime_math.h"
+#include "platform/crt/c_runtime_math.h"
 
 namespace {
 

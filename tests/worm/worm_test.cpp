@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/c_runtime_math.h"
+#include "platform/crt/c_runtime_math.h"
 #include "trail_model.h"
 #include "worm/worm_set.h"
 

@@ -14,9 +14,9 @@
 
 #include "app/main_loop.h"
 #include "display/dx_window.h"
-#include "platform/display_palette.h"
-#include "platform/headless_backend.h"
-#include "platform/window_services.h"
+#include "platform/backends/headless_backend.h"
+#include "platform/pixels/display_palette.h"
+#include "platform/win32/window_services.h"
 #include "support/printable_text.h"
 #include "tools/bmp_writer.h"
 #include "tools/capture/capture_options.h"

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 #include "support/printable_text.h"
 #include "tools/output_file.h"
 

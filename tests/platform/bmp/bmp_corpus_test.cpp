@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 #include "reference_picture.h"
 
 namespace platform {

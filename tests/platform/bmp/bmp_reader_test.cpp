@@ -1,7 +1,7 @@
 // Small hand-made files for what the corpus leaves open: where the reader draws the line between
 // tolerating and refusing, and what it makes of skipped and unpainted pixels.
 
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 
 #include <gtest/gtest.h>
 

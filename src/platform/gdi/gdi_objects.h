@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/bmp_reader.h"
-#include "platform/win32_types.h"
+#include "platform/bmp/bmp_reader.h"
+#include "platform/win32/win32_types.h"
 
 class IDirectDrawSurface;
 

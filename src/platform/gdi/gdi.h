@@ -3,7 +3,7 @@
 // which a memory device context holds and BitBlt copies into a surface's device context,
 // converting every pixel into the surface's format.
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT LR_LOADFROMFILE = 0x00000010;
@@ -19,6 +19,12 @@ struct BITMAP {
   WORD bmBitsPixel;
   void* bmBits;
 };
+
+// The stock objects that a window class names: an icon, a cursor and the brushes and other
+// objects of GetStockObject (0 to 19; null outside that range).
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HGDIOBJ GetStockObject(int object);
 
 // Reads a BMP file. On failure it returns null, sets the last error, and writes one line to
 // stderr that names the file and the reason.

@@ -1,6 +1,6 @@
-#include "platform/pixel_format.h"
+#include "platform/pixels/pixel_format.h"
 
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 namespace platform {
 

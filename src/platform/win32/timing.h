@@ -1,7 +1,7 @@
 #pragma once
 // Win32 timing services of the stand-in, read from the backend's clock.
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

@@ -1,4 +1,4 @@
-#include "platform/sdl_backend.h"
+#include "platform/backends/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display_palette.h"
-#include "platform/pixel_format.h"
-#include "platform/win32_types.h"
+#include "platform/pixels/display_palette.h"
+#include "platform/pixels/pixel_format.h"
+#include "platform/win32/win32_types.h"
 #include "support/printable_text.h"
 
 namespace platform {

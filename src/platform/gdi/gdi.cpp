@@ -1,4 +1,4 @@
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,11 +13,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/direct_draw.h"
-#include "platform/display_palette.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixel_format.h"
-#include "platform/window_services.h"
+#include "platform/directdraw/direct_draw.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/pixels/display_palette.h"
+#include "platform/pixels/pixel_format.h"
+#include "platform/win32/last_error.h"
 #include "support/printable_text.h"
 #include "support/regular_file.h"
 
@@ -151,6 +151,12 @@ void DestroySurfaceDC(HDC dc) {
 }
 
 }  // namespace platform
+
+HICON LoadIconA(HINSTANCE, LPCSTR) { return platform::StockIcon(); }
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR) { return platform::StockCursor(); }
+
+HGDIOBJ GetStockObject(int object) { return platform::StockGdiObject(object); }
 
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT flags) {
   if (name == nullptr) return RefuseLoad(name, "no file name given", ERROR_INVALID_PARAMETER);

@@ -1,4 +1,4 @@
-#include "platform/demo_options.h"
+#include "platform/backends/demo_options.h"
 
 #include <charconv>
 #include <cstdint>

@@ -6,7 +6,8 @@
 // procedure at once, inside the call that caused them; input that Win32 posts (key messages, the
 // close request) waits in the queue until PeekMessageA removes it, one message per call.
 
-#include "platform/win32_types.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/win32_types.h"
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -20,12 +21,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
-DWORD GetLastError();
-void SetLastError(DWORD error);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
-HICON LoadIconA(HINSTANCE instance, LPCSTR name);
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-HGDIOBJ GetStockObject(int object);
 
 // The Win32 entry point, which the application defines and the process start-up calls.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);

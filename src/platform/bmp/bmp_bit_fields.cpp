@@ -1,4 +1,4 @@
-#include "platform/bmp_bit_fields.h"
+#include "platform/bmp/bmp_bit_fields.h"
 
 #include <bit>
 #include <cinttypes>

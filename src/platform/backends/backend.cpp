@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "platform/headless_backend.h"
+#include "platform/backends/headless_backend.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/pixel_format.h"
+#include "platform/pixels/pixel_format.h"
 
 namespace platform {
 

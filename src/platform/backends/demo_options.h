@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl_backend.h"
+#include "platform/backends/sdl_backend.h"
 
 namespace platform {
 

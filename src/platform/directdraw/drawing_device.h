@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 namespace platform {
 

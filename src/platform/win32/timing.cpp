@@ -1,6 +1,6 @@
-#include "platform/timing.h"
+#include "platform/win32/timing.h"
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/fault_injection.h"
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {

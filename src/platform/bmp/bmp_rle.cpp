@@ -1,4 +1,4 @@
-#include "platform/bmp_rle.h"
+#include "platform/bmp/bmp_rle.h"
 
 #include <cstddef>
 

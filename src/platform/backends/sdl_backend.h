@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "platform/window_services.h"
+#include "platform/win32/window_services.h"
 
 #include <strings.h>
 
@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/backends/backend.h"
 #include "platform/fault_injection.h"
-#include "platform/gdi_objects.h"
-#include "platform/timing.h"
+#include "platform/win32/timing.h"
 
 // The record behind a window handle.
 struct Window {
@@ -99,7 +98,6 @@ struct WindowServices {
   std::vector<std::unique_ptr<Window>> windows;  // freed only by ResetWindowServices
   HWND backendWindow = nullptr;                  // the window that the backend shows
   MessageQueue queue;
-  DWORD lastError = ERROR_SUCCESS;
 };
 
 WindowServices& Services() {
@@ -392,10 +390,6 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-DWORD GetLastError() { return Services().lastError; }
-
-void SetLastError(DWORD error) { Services().lastError = error; }
-
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
   if (moduleName != nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -403,12 +397,6 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
   }
   return &ProcessModule();
 }
-
-HICON LoadIconA(HINSTANCE, LPCSTR) { return platform::StockIcon(); }
-
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR) { return platform::StockCursor(); }
-
-HGDIOBJ GetStockObject(int object) { return platform::StockGdiObject(object); }
 
 namespace platform {
 
@@ -425,7 +413,7 @@ void ResetWindowServices() {
   services.windows.clear();
   services.backendWindow = nullptr;
   services.queue.Clear();
-  services.lastError = ERROR_SUCCESS;
+  SetLastError(ERROR_SUCCESS);
 }
 
 }  // namespace platform

@@ -1,17 +1,16 @@
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
 
-#include "platform/backend.h"
-#include "platform/com.h"
-#include "platform/drawing_device.h"
+#include "platform/backends/backend.h"
+#include "platform/directdraw/drawing_device.h"
 #include "platform/fault_injection.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixel_format.h"
-#include "platform/window_services.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/pixels/pixel_format.h"
+#include "platform/win32/window_services.h"
 
 namespace {
 

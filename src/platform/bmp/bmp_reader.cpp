@@ -1,4 +1,4 @@
-#include "platform/bmp_reader.h"
+#include "platform/bmp/bmp_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/bmp_bit_fields.h"
-#include "platform/bmp_rle.h"
+#include "platform/bmp/bmp_bit_fields.h"
+#include "platform/bmp/bmp_rle.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/com.h"
+#include "platform/com/com.h"
 
 #include <new>
 
-#include "platform/direct_draw.h"
+#include "platform/directdraw/direct_draw.h"
 #include "platform/fault_injection.h"
 
 HRESULT CoInitialize(void*) {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/demo_options.h"
-#include "platform/sdl_backend.h"
-#include "platform/window_services.h"
+#include "platform/backends/backend.h"
+#include "platform/backends/demo_options.h"
+#include "platform/backends/sdl_backend.h"
+#include "platform/win32/window_services.h"
 
 namespace {
 

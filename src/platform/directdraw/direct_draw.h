@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win32_types.h"
+#include "platform/win32/win32_types.h"
 
 using ULONG = std::uint32_t;
 
@@ -70,6 +70,11 @@ constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDrawingResult(564);
 constexpr HRESULT DDERR_NOTLOCKED = MakeDrawingResult(584);
 constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDrawingResult(620);
 
+// The drawing factory's class, which CoCreateInstance makes, and its interface.
+inline constexpr CLSID CLSID_DirectDrawFactory = {
+    0x4FD2A832, 0x86C8, 0x11D0, {0x8F, 0xCA, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0x9D}};
+inline constexpr IID IID_IDirectDrawFactory = {
+    0x4FD2A833, 0x86C8, 0x11D0, {0x8F, 0xCA, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0x9D}};
 inline constexpr IID IID_IDirectDraw3 = {
     0x618F8AD4, 0x8B7A, 0x11D0, {0x8F, 0xCC, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0x9D}};
 

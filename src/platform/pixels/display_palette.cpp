@@ -1,4 +1,4 @@
-#include "platform/display_palette.h"
+#include "platform/pixels/display_palette.h"
 
 namespace platform {
 
