@@ -233,30 +233,29 @@ int ShadeStep(int x, int left, int right) {
   return 3;
 }
 
-// The landmark: a lighthouse, 32 x 64 pixels, cut into the 2 x 4 block of cells from 86 on. A
+// The landmark: a lighthouse, 32 x 64 pixels, cut into the 2 x 4 block of the picture's cells. A
 // red dome, a glowing lantern whose beams fade out to both sides through ordered dithering, a
 // gallery with its railing, a tapering tower in red and white bands, and a rock in the sea.
-void DrawLighthouse(IndexedImage& sheet) {
-  constexpr int kWidth = kPictureColumns * kTile;
-  constexpr int kHeight = kPictureRows * kTile;
-  IndexedImage picture = MakeIndexedImage(kWidth, kHeight);
+constexpr int kPictureWidth = kPictureColumns * kTile;
+constexpr int kPictureHeight = kPictureRows * kTile;
+
+// The tower's red, from lit to shaded.
+std::array<std::uint8_t, 4> TowerRed() {
+  return {Ink(255, 102, 85), Ink(221, 34, 34), Ink(153, 0, 17), Ink(102, 0, 17)};
+}
+
+// The lighthouse's top: the beams, the finial and dome, and the lantern.
+void DrawLantern(IndexedImage& picture) {
   const std::uint8_t metal = Ink(68, 68, 85);
   const std::uint8_t metalLight = Ink(136, 136, 153);
-  const std::uint8_t red[4] = {Ink(255, 102, 85), Ink(221, 34, 34), Ink(153, 0, 17), Ink(102, 0, 17)};
-  const std::uint8_t white[4] = {Ink(238, 238, 238), Ink(204, 204, 204), Ink(153, 153, 170),
-                                 Ink(102, 102, 119)};
+  const std::array<std::uint8_t, 4> red = TowerRed();
   const std::uint8_t glass = Ink(255, 204, 51);
   const std::uint8_t flame = Ink(255, 255, 170);
   const std::uint8_t beam = Ink(255, 255, 153);
-  const std::uint8_t window = Ink(34, 34, 68);
-  const std::uint8_t windowLit = Ink(255, 204, 51);
-  const std::uint8_t door = Ink(85, 51, 17);
-  const std::uint8_t rock[3] = {Ink(160, 160, 160), Ink(110, 100, 100), Ink(60, 55, 55)};
-  const std::uint8_t sea[2] = {Ink(51, 153, 221), Ink(17, 68, 153)};
 
   // Beams: wedges from the lantern to the picture's edges, thinning out with distance.
   for (int y = 5; y <= 18; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < kPictureWidth; ++x) {
       const int distance = x < 16 ? 10 - x : x - 21;  // from the lantern's side walls
       if (distance <= 0) continue;
       const int halfHeight = 1 + distance / 3;
@@ -286,6 +285,19 @@ void DrawLighthouse(IndexedImage& sheet) {
       SetPixel(picture, x, y, mullion ? metal : (core ? flame : glass));
     }
   }
+}
+
+// The gallery under the lantern, the banded tower with its windows and door.
+void DrawTower(IndexedImage& picture) {
+  const std::uint8_t metal = Ink(68, 68, 85);
+  const std::uint8_t metalLight = Ink(136, 136, 153);
+  const std::array<std::uint8_t, 4> red = TowerRed();
+  const std::uint8_t white[4] = {Ink(238, 238, 238), Ink(204, 204, 204), Ink(153, 153, 170),
+                                 Ink(102, 102, 119)};
+  const std::uint8_t window = Ink(34, 34, 68);
+  const std::uint8_t windowLit = Ink(255, 204, 51);
+  const std::uint8_t door = Ink(85, 51, 17);
+
   // Gallery: a rail, its posts and the deck.
   for (int x = 7; x <= 24; ++x) {
     SetPixel(picture, x, 17, metalLight);
@@ -321,6 +333,13 @@ void DrawLighthouse(IndexedImage& sheet) {
       SetPixel(picture, x, y, door);
     }
   }
+}
+
+// The rock that the tower stands on and the sea at its foot.
+void DrawRockAndSea(IndexedImage& picture) {
+  const std::uint8_t rock[3] = {Ink(160, 160, 160), Ink(110, 100, 100), Ink(60, 55, 55)};
+  const std::uint8_t sea[2] = {Ink(51, 153, 221), Ink(17, 68, 153)};
+
   // The rock: a mound of shaded boulders, with gaps between them at its edges.
   struct Boulder {
     int x;
@@ -349,10 +368,18 @@ void DrawLighthouse(IndexedImage& sheet) {
     }
   }
   // The sea: two rows of waves across the foot of the rock.
-  for (int x = 0; x < kWidth; ++x) {
+  for (int x = 0; x < kPictureWidth; ++x) {
     if (x % 6 < 3) SetPixel(picture, x, 62, sea[0]);
     if (x % 6 != 4) SetPixel(picture, x, 63, sea[(x % 6 < 3) ? 1 : 0]);
   }
+}
+
+// Draws the lighthouse and copies it into its cells of the sheet.
+void DrawLighthouse(IndexedImage& sheet) {
+  IndexedImage picture = MakeIndexedImage(kPictureWidth, kPictureHeight);
+  DrawLantern(picture);
+  DrawTower(picture);
+  DrawRockAndSea(picture);
 
   for (std::uint32_t row = 0; row < kPictureRows; ++row) {
     for (std::uint32_t column = 0; column < kPictureColumns; ++column) {
