@@ -3,8 +3,10 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/win32_types.h"
+#include "support/floating_chars.h"
 
 namespace capture {
 
@@ -14,11 +16,19 @@ const char* const kUsage =
 
 namespace {
 
+// Whole numbers through the standard library; doubles through the portable conversion, which
+// gives the same results where the standard library lacks its floating-point form.
 template <typename Number>
 bool ParseNumber(std::string_view text, Number* value) {
   if (text.empty()) return false;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return status == std::errc() && end == text.data() + text.size();
+  const char* last = text.data() + text.size();
+  const auto [end, status] = [&] {
+    if constexpr (std::is_floating_point_v<Number>)
+      return DoubleFromChars(text.data(), last, *value);
+    else
+      return std::from_chars(text.data(), last, *value);
+  }();
+  return status == std::errc() && end == last;
 }
 
 // "WxH", each side from 0 to 65535: the client size travels in the 16-bit halves of WM_SIZE.
