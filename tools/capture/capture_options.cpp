@@ -1,8 +1,7 @@
 #include "tools/capture/capture_options.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <type_traits>
 
 #include "platform/win32_types.h"
@@ -77,13 +76,29 @@ bool ParseSingleToken(std::string_view token, Run* run) {
   return false;
 }
 
+// The file's bytes; false when it cannot be opened. (Plain C input: the web build's module is
+// much smaller without the stream library.)
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) != 0;)
+    text->append(buffer, count);
+  std::fclose(file);
+  return true;
+}
+
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<Run>* runs, std::uint64_t* passes, std::string* error) {
   constexpr std::uint64_t kMostPasses = std::uint64_t{1} << 40;
-  std::istringstream tokens(text);
-  std::string token;
-  while (tokens >> token) {
+  // Tokens are separated by the C locale's white space.
+  constexpr const char* kSpace = " \t\n\v\f\r";
+  for (std::size_t start = text.find_first_not_of(kSpace); start != std::string::npos;
+       start = text.find_first_not_of(kSpace, start)) {
+    const std::size_t end = text.find_first_of(kSpace, start);
+    const std::string token = text.substr(start, end - start);
+    start = end;
     std::string_view single = token;
     Run run;
     const std::size_t star = single.find('*');
@@ -136,14 +151,12 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, s
       good = ParseNumber(std::string_view(value), &milliseconds) && milliseconds >= 0 && milliseconds <= 1e6;
       options->frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
     } else if (name == "--input") {
-      std::ifstream file(value, std::ios::binary);
-      if (!file) {
+      std::string text;
+      if (!ReadWholeFile(value, &text)) {
         *error = "cannot read the input script \"" + value + "\"";
         return false;
       }
-      std::ostringstream text;
-      text << file.rdbuf();
-      if (!ParseScript(text.str(), &options->script, &options->scriptPasses, error)) return false;
+      if (!ParseScript(text, &options->script, &options->scriptPasses, error)) return false;
     } else if (name == "--frames") {
       good = ParseNumber(std::string_view(value), &options->frames) && options->frames >= 1;
       framesGiven = good;
