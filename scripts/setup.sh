@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing the demo needs, and only
-# those that are missing. Safe to run again; it does nothing when everything is there.
+# those that are missing. Safe to run again; it does nothing when everything is there. Given
+# package names, it installs just those (scripts/web.sh names the web build's).
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,14 @@ packages=(
   xvfb                # an X server for the end-to-end tests
   xdotool             # finds the demo's window and types into it
   libx11-dev          # screenshots of the window in the end-to-end tests
+  emscripten          # the web build
+  nodejs              # runs Emscripten's JavaScript steps
+  chromium            # the browser tests
+  python3-websocket   # drives Chromium through its DevTools protocol in the browser tests
 )
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
