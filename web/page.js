@@ -26,14 +26,25 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
 
   Module.onExit = (status) => (capturing ? finishCapture(status) : showEnded(''));
-  Module.onAbort = (reason) => {
-    const text = 'The demo stopped: ' + reason;
+  Module.onAbort = stopped;
+  // A C++ exception (this build catches none, so running out of memory is one) comes out of the
+  // module as a JavaScript error and ends the demo just the same.
+  window.addEventListener('error', (event) => stopped(event.message));
+  window.addEventListener('unhandledrejection', (event) => stopped(String(event.reason)));
+
+  // The first report of an unexpected end counts; the module says little more than a number.
+  let hasStopped = false;
+  function stopped(reason) {
+    if (hasStopped) return;
+    hasStopped = true;
+    const text = 'The demo stopped unexpectedly (' + (reason || 'aborted') +
+        '): it ran out of memory or met an error that it cannot handle.';
     if (capturing) {
       failCapture(errors.concat([text]));
     } else {
       showEnded(text);
     }
-  };
+  }
 
   function showEnded(reason) {
     const ended = document.getElementById('ended');

@@ -97,15 +97,19 @@ def cases():
 
 
 # Bad parameters: the title says so and #state holds the error: the tool's own first line where the
-# tool has the same parameter (None here), else the text given.
+# tool has the same parameter (None here), else text that matches the pattern given.
 ERROR_CASES = [
     ("a bad size", [("size", "12")], None),
     ("a bad depth", [("depth", "15")], None),
     ("an unknown token", [("input", "10*. +jump")], None),
     ("a bad repeat count", [("input", "0*.")], None),
     ("no picture at 0 x 0", [("size", "0x0")],
-     "quorvane3-capture: nothing to write to capture.bmp: the client area shows no picture\n"),
-    ("an unknown parameter", [("colour", "red")], 'quorvane3-capture: unknown parameter "colour"\n'),
+     r"quorvane3-capture: nothing to write to capture\.bmp: the client area shows no picture\n"),
+    ("an unknown parameter", [("colour", "red")], r'quorvane3-capture: unknown parameter "colour"\n'),
+    # A client area whose bytes do not fit in the module's 32-bit size_t: the demo stops at once,
+    # without writing past its memory.
+    ("a screen too large for the module", [("size", "40000x40000"), ("depth", "32"), ("frames", "2")],
+     r"The demo stopped unexpectedly \([0-9a-z]+\): it ran out of memory .*\n"),
 ]
 
 
@@ -161,8 +165,9 @@ class CaptureModeTest(unittest.TestCase):
                 if expected is None:
                     native, _ = self.run_native(pairs, directory)
                     self.assertNotEqual(native.returncode, 0)
-                    expected = native.stderr.splitlines()[0] + "\n"
-                self.assertEqual(shown["state"], expected)
+                    self.assertEqual(shown["state"], native.stderr.splitlines()[0] + "\n")
+                else:
+                    self.assertRegex(shown["state"], "^" + expected + "$")
 
 if __name__ == "__main__":
     unittest.main()
