@@ -147,7 +147,8 @@ class Page:
 
     def event(self, method, params):
         if method == "Runtime.consoleAPICalled":
-            text = " ".join(str(arg.get("value", arg.get("description", ""))) for arg in params.get("args", []))
+            arguments = params.get("args", [])
+            text = " ".join(str(arg.get("value", arg.get("description", ""))) for arg in arguments)
             self.console.append((params.get("type"), text))
         elif method == "Runtime.exceptionThrown":
             self.exceptions.append(params.get("exceptionDetails", {}).get("text", ""))

@@ -9,12 +9,13 @@ WHITE = 0xFFFFFF  # palette entry 255: the trail and the text
 # The canvas's pixels as base64 RGBA, read in the page.
 CANVAS_PIXELS = """(() => {
   const canvas = document.getElementById('screen');
-  if (canvas.width === 0 || canvas.height === 0) return {width: canvas.width, height: canvas.height, rgba: ''};
+  const size = {width: canvas.width, height: canvas.height};
+  if (size.width === 0 || size.height === 0) return {...size, rgba: ''};
   const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   let binary = '';
   for (let start = 0; start < data.length; start += 0x8000)
     binary += String.fromCharCode.apply(null, data.subarray(start, start + 0x8000));
-  return {width: canvas.width, height: canvas.height, rgba: btoa(binary)};
+  return {...size, rgba: btoa(binary)};
 })()"""
 
 

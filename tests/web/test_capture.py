@@ -81,9 +81,10 @@ def cases():
               ("input", "20*. +up 10*. size:500x300 30*. -up +left 15*. -left 10*. size:64x48 5*.")],
              urllib.parse.quote),
         Case("one pixel, 32 bits, a frame count",
-             [("size", "1x1"), ("depth", "32"), ("frames", "40"), ("input", "+right 30*. -right"), ("state", "")]),
-        Case("24 bits, Escape ends it early", [("size", "640x480"), ("depth", "24"), ("input", "50*. +esc 10*."),
-                                              ("state", "")]),
+             [("size", "1x1"), ("depth", "32"), ("frames", "40"), ("input", "+right 30*. -right"),
+              ("state", "")]),
+        Case("24 bits, Escape ends it early",
+             [("size", "640x480"), ("depth", "24"), ("input", "50*. +esc 10*."), ("state", "")]),
         Case("the picture alone", [("size", "200x150"), ("frames", "25"), ("frame-ms", "12.5")]),
     ]
     generator = random.Random(1003)

@@ -2,7 +2,7 @@
 steer, a resize, Escape, and a missing bitmap. Times are measured and printed, never asserted."""
 
 import json
-import math
+import shutil
 import subprocess
 import tempfile
 import time
@@ -153,7 +153,8 @@ class DemoPageTest(unittest.TestCase):
 
     def test_other_keys_keep_their_browser_action(self):
         self.start(places.file_url())
-        for key in [("a", "KeyA", 0x41), (" ", "Space", 0x20), ("Tab", "Tab", 0x09), ("Enter", "Enter", 0x0D)]:
+        keys = [("a", "KeyA", 0x41), (" ", "Space", 0x20), ("Tab", "Tab", 0x09), ("Enter", "Enter", 0x0D)]
+        for key in keys:
             with self.subTest(key[0]):
                 tap(self.page, key)
                 self.assertEqual(self.page.evaluate("window.lastKey"), {"key": key[0], "prevented": False})
@@ -164,8 +165,8 @@ class DemoPageTest(unittest.TestCase):
                 self.start(places.file_url("?scale=%d" % scale))
                 self.browser.pump(0.3)
                 self.page.set_viewport(width, height)
-                self.page.wait_for(about_canvas("canvas.width === %d && canvas.height === %d" % (width // scale, height // scale)),
-                                   10, "the canvas to take the new size")
+                new_size = "canvas.width === %d && canvas.height === %d" % (width // scale, height // scale)
+                self.page.wait_for(about_canvas(new_size), 10, "the canvas to take the new size")
                 self.browser.pump(0.3)
                 shot = picture.canvas_picture(self.page)
                 self.expect_scene(shot, width // scale, height // scale)
@@ -173,18 +174,42 @@ class DemoPageTest(unittest.TestCase):
                 old_x, old_y = WIDTH // scale // 2, HEIGHT // scale // 2
                 self.assertFalse(any(shot.at(old_x + dx, old_y + dy) == picture.WHITE
                                      for dx in range(-5, 6) for dy in range(-5, 6)))
-                self.assertEqual(self.page.evaluate(about_canvas("[canvas.style.width, canvas.style.height]")),
+                css_size = self.page.evaluate(about_canvas("[canvas.style.width, canvas.style.height]"))
+                self.assertEqual(css_size,
                                  ["%dpx" % (width // scale * scale), "%dpx" % (height // scale * scale)])
                 self.page.set_viewport(WIDTH, HEIGHT)
+
+    def test_a_hidden_tab_is_minimised_and_comes_back(self):
+        self.start(places.file_url())
+        self.browser.pump(0.3)
+        other = self.browser.new_page(WIDTH, HEIGHT)
+        try:
+            self.browser.call("Target.activateTarget", {"targetId": other.target})
+            self.page.wait_for("document.visibilityState === 'hidden'", 10, "the demo's tab to be hidden")
+            # Minimised, the client area is 0 x 0 and nothing is shown (timers run on in the
+            # background here, so frames would be).
+            hidden = picture.canvas_picture(self.page)
+            self.browser.pump(0.5)
+            still = picture.canvas_picture(self.page)
+            self.assertTrue(still.rgba == hidden.rgba, "a frame was shown while hidden")
+        finally:
+            other.close()
+        self.browser.call("Target.activateTarget", {"targetId": self.page.target})
+        self.page.wait_for("document.visibilityState === 'visible'", 10, "the demo's tab to be shown")
+        self.browser.pump(0.3)
+        restored = picture.canvas_picture(self.page)
+        self.assertTrue(restored.rgba != hidden.rgba, "no frame was shown after the tab came back")
+        self.expect_scene(restored, WIDTH, HEIGHT)
 
     def test_escape_ends_the_demo_and_nothing_is_drawn_after(self):
         self.start(places.file_url())
         self.browser.pump(0.3)
         tap(self.page, ESCAPE)
-        self.page.wait_for("!document.getElementById('ended').hidden", 10, "the notice that the demo has ended")
+        self.page.wait_for("!document.getElementById('ended').hidden", 10, "the notice of the demo's end")
         last = picture.canvas_picture(self.page)
         self.browser.pump(0.5)
-        self.assertEqual(picture.canvas_picture(self.page).rgba, last.rgba)
+        after = picture.canvas_picture(self.page)
+        self.assertTrue(after.rgba == last.rgba, "a frame was drawn after the end")
         # The arrow keys are the browser's again.
         tap(self.page, RIGHT)
         self.assertEqual(self.page.evaluate("window.lastKey"), {"key": "ArrowRight", "prevented": False})
@@ -194,21 +219,23 @@ class DemoPageTest(unittest.TestCase):
             with self.subTest(name), tempfile.TemporaryDirectory() as directory:
                 # What the native tool says for the same file missing from its working directory.
                 for other in {"tiles.bmp", "font.bmp"} - {name}:
-                    with open(places.ASSETS_DIR / other, "rb") as source, open(directory + "/" + other, "wb") as copy:
-                        copy.write(source.read())
+                    shutil.copy(places.ASSETS_DIR / other, directory)
                 native = subprocess.run([places.CAPTURE_TOOL, "--assets", directory, "--frames", "2"],
                                         capture_output=True, text=True, timeout=60)
                 self.assertTrue(native.stderr)
 
                 self.page.close()
                 self.page = self.browser.new_page(WIDTH, HEIGHT)
-                self.page.before_load("window.Module = {onRuntimeInitialized: () => Module.FS.unlink('/%s')};" % name)
+                # The file goes from the module's file system before the demo starts.
+                self.page.before_load(
+                    "window.Module = {onRuntimeInitialized: () => Module.FS.unlink('/%s')};" % name)
                 self.start(places.file_url())
                 first = picture.canvas_picture(self.page)
                 self.browser.pump(0.5)
                 lines = [text for _, text in self.page.console if name in text]
                 self.assertEqual(lines, native.stderr.splitlines())
-                self.assertNotEqual(picture.canvas_picture(self.page).rgba, first.rgba)
+                later = picture.canvas_picture(self.page)
+                self.assertTrue(later.rgba != first.rgba, "the demo stopped drawing")
                 self.assertTrue(self.page.evaluate("document.getElementById('ended').hidden"))
 
 
