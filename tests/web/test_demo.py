@@ -14,6 +14,9 @@ import places
 
 WIDTH, HEIGHT = 800, 600
 FIRST_FRAME_LIMIT_S = 60
+# The demo moves one step a frame, however fast the machine draws them: the tests wait for what a
+# number of frames shows, up to this long, rather than for a time.
+PICTURE_LIMIT_S = 30
 WELCOME_LINE = "Welcome to the Plinth/DX demo"
 WELCOME_LINE_Y = 360 + 120 - 8  # the console's one line, at its bottom, 360 px down the view
 
@@ -82,11 +85,35 @@ class DemoPageTest(unittest.TestCase):
         self.page.open(url)
         return self.page.wait_for(FIRST_FRAME_MS, FIRST_FRAME_LIMIT_S, "the first frame")
 
+    def wait_for_picture(self, test, what):
+        """Takes the canvas's picture until the test passes on it; returns that picture."""
+        deadline = time.monotonic() + PICTURE_LIMIT_S
+        while True:
+            shot = picture.canvas_picture(self.page)
+            if test(shot):
+                return shot
+            if time.monotonic() > deadline:
+                self.fail("the canvas never showed " + what)
+            self.browser.pump(0.1)
+
+    def trail(self, shot):
+        """The worm's trail: the white pixels joined to the head at the centre of the picture."""
+        return picture.white_component_at(shot, shot.width // 2, shot.height // 2, 2)
+
+    def wait_for_scene(self, width, height):
+        """Waits for a picture of the size with the worm's trail grown to 10 pixels at least, and
+        checks that it shows the scene; returns it."""
+        shot = self.wait_for_picture(
+            lambda shot: (shot.width, shot.height) == (width, height) and len(self.trail(shot)) >= 10,
+            "a %d x %d picture with the worm at its centre" % (width, height))
+        self.expect_scene(shot, width, height)
+        return shot
+
     def expect_scene(self, shot, width, height):
         """The head of the worm at the centre with its trail, the arena's tiles, the console's
         welcome line and the frame-time overlay."""
         self.assertEqual((shot.width, shot.height), (width, height))
-        self.assertGreaterEqual(len(picture.white_component_at(shot, width // 2, height // 2, 2)), 10)
+        self.assertGreaterEqual(len(self.trail(shot)), 10)
         self.assertGreater(shot.count(colourful), 500)
         if height >= WELCOME_LINE_Y + 8:
             self.assertEqual(picture.read_keyed_text(shot, 0, WELCOME_LINE_Y, picture.WHITE,
@@ -104,7 +131,7 @@ class DemoPageTest(unittest.TestCase):
                     self.page = self.browser.new_page(WIDTH, HEIGHT)
                     first_frame_ms = self.start(url)
                     print("\n%s: first frame %.0f ms after the page's start" % (name, first_frame_ms))
-                    self.expect_scene(picture.canvas_picture(self.page), WIDTH // scale, HEIGHT // scale)
+                    self.wait_for_scene(WIDTH // scale, HEIGHT // scale)
                     self.assertEqual(self.page.evaluate(
                         about_canvas("[canvas.style.width, canvas.style.height, document.title]")),
                         ["%dpx" % WIDTH, "%dpx" % HEIGHT, "Quorvane 3"])
@@ -121,20 +148,26 @@ class DemoPageTest(unittest.TestCase):
         with open(places.OUTPUT_DIR / "web-measures.json", "w") as file:
             json.dump(measures, file)
 
+    def bend(self, shot):
+        """The angle between the directions of the trail 10 to 30 and 60 to 90 pixels behind the
+        head; None while the trail is shorter than that."""
+        centre_x, centre_y = shot.width // 2, shot.height // 2
+        points = self.trail(shot)
+        near = picture.mean_direction(points, centre_x, centre_y, 10, 30)
+        far = picture.mean_direction(points, centre_x, centre_y, 60, 90)
+        return None if near is None or far is None else picture.angle_between(near, far)
+
     def test_held_arrow_keys_steer(self):
-        # Without keys the worm runs straight: its trail near the head and further back point the same way.
+        # Without keys the worm runs straight: its trail near the head and further back point the
+        # same way, once it is long enough.
         self.start(places.file_url())
-        self.browser.pump(1.3)
-        straight = picture.white_component_at(picture.canvas_picture(self.page), WIDTH // 2, HEIGHT // 2, 2)
-        near = picture.mean_direction(straight, WIDTH // 2, HEIGHT // 2, 10, 30)
-        far = picture.mean_direction(straight, WIDTH // 2, HEIGHT // 2, 60, 90)
-        self.assertIsNotNone(near)
-        self.assertIsNotNone(far)
-        self.assertLess(picture.angle_between(near, far), 0.1)
+        straight = self.wait_for_picture(lambda shot: self.bend(shot) is not None, "a trail of 90 pixels")
+        self.assertLess(self.bend(straight), 0.1)
 
         # Holding Left bends it, and the browser does not act on the arrow key itself. The worm
         # starts near the arena's top-left corner heading down and to the right: turning left, it
-        # circles in the open rather than under the walls' tiles.
+        # circles in the open rather than under the walls' tiles, and keeps circling once the key
+        # is up.
         self.page.close()
         self.page = self.browser.new_page(WIDTH, HEIGHT)
         self.page.before_load(KEY_WATCH)
@@ -142,13 +175,7 @@ class DemoPageTest(unittest.TestCase):
         self.browser.pump(0.3)
         hold(self.page, LEFT, 1.0)
         self.assertEqual(self.page.evaluate("window.lastKey"), {"key": "ArrowLeft", "prevented": True})
-        self.browser.pump(0.1)
-        bent = picture.white_component_at(picture.canvas_picture(self.page), WIDTH // 2, HEIGHT // 2, 2)
-        near = picture.mean_direction(bent, WIDTH // 2, HEIGHT // 2, 10, 30)
-        far = picture.mean_direction(bent, WIDTH // 2, HEIGHT // 2, 60, 90)
-        self.assertIsNotNone(near)
-        self.assertIsNotNone(far)
-        self.assertGreater(picture.angle_between(near, far), 0.15)
+        self.wait_for_picture(lambda shot: (self.bend(shot) or 0.0) > 0.15, "a bent trail")
         self.page.screenshot(places.OUTPUT_DIR / "web-screenshot.png")
 
     def test_other_keys_keep_their_browser_action(self):
@@ -167,9 +194,7 @@ class DemoPageTest(unittest.TestCase):
                 self.page.set_viewport(width, height)
                 new_size = "canvas.width === %d && canvas.height === %d" % (width // scale, height // scale)
                 self.page.wait_for(about_canvas(new_size), 10, "the canvas to take the new size")
-                self.browser.pump(0.3)
-                shot = picture.canvas_picture(self.page)
-                self.expect_scene(shot, width // scale, height // scale)
+                shot = self.wait_for_scene(width // scale, height // scale)
                 # Nothing of the worm is left where the centre was before.
                 old_x, old_y = WIDTH // scale // 2, HEIGHT // scale // 2
                 self.assertFalse(any(shot.at(old_x + dx, old_y + dy) == picture.WHITE
@@ -196,10 +221,8 @@ class DemoPageTest(unittest.TestCase):
             other.close()
         self.browser.call("Target.activateTarget", {"targetId": self.page.target})
         self.page.wait_for("document.visibilityState === 'visible'", 10, "the demo's tab to be shown")
-        self.browser.pump(0.3)
-        restored = picture.canvas_picture(self.page)
-        self.assertTrue(restored.rgba != hidden.rgba, "no frame was shown after the tab came back")
-        self.expect_scene(restored, WIDTH, HEIGHT)
+        self.wait_for_picture(lambda shot: shot.rgba != hidden.rgba, "a new frame after the tab came back")
+        self.wait_for_scene(WIDTH, HEIGHT)
 
     def test_escape_ends_the_demo_and_nothing_is_drawn_after(self):
         self.start(places.file_url())
