@@ -100,25 +100,28 @@ class DemoPageTest(unittest.TestCase):
         """The worm's trail: the white pixels joined to the head at the centre of the picture."""
         return picture.white_component_at(shot, shot.width // 2, shot.height // 2, 2)
 
-    def wait_for_scene(self, width, height):
+    def wait_for_scene(self, width, height, overlay=True):
         """Waits for a picture of the size with the worm's trail grown to 10 pixels at least, and
         checks that it shows the scene; returns it."""
         shot = self.wait_for_picture(
             lambda shot: (shot.width, shot.height) == (width, height) and len(self.trail(shot)) >= 10,
             "a %d x %d picture with the worm at its centre" % (width, height))
-        self.expect_scene(shot, width, height)
+        self.expect_scene(shot, width, height, overlay)
         return shot
 
-    def expect_scene(self, shot, width, height):
+    def expect_scene(self, shot, width, height, overlay):
         """The head of the worm at the centre with its trail, the arena's tiles, the console's
-        welcome line and the frame-time overlay."""
+        welcome line and, unless tiles may lie under it, the frame-time overlay (read as exactly
+        the white pixels of its glyphs). The worm starts near the arena's top-left corner, so in
+        the first seconds of a view of 800 x 600 or 400 x 300 only stars lie under the overlay."""
         self.assertEqual((shot.width, shot.height), (width, height))
         self.assertGreaterEqual(len(self.trail(shot)), 10)
         self.assertGreater(shot.count(colourful), 500)
         if height >= WELCOME_LINE_Y + 8:
             self.assertEqual(picture.read_keyed_text(shot, 0, WELCOME_LINE_Y, picture.WHITE,
                                                      sorted(set(WELCOME_LINE)), self.glyphs), WELCOME_LINE)
-        self.assertRegex(picture.read_frame_time(shot, self.glyphs), r"^[0-9]{0,4}\.[0-9]{2} MSPF$")
+        if overlay:
+            self.assertRegex(picture.read_frame_time(shot, self.glyphs), r"^[0-9]{0,4}\.[0-9]{2} MSPF$")
 
     def test_the_canvas_shows_the_arena(self):
         # The page from disk and from a web server; at a scale of 2 each pixel is a 2 x 2 block.
@@ -194,7 +197,7 @@ class DemoPageTest(unittest.TestCase):
                 self.page.set_viewport(width, height)
                 new_size = "canvas.width === %d && canvas.height === %d" % (width // scale, height // scale)
                 self.page.wait_for(about_canvas(new_size), 10, "the canvas to take the new size")
-                shot = self.wait_for_scene(width // scale, height // scale)
+                shot = self.wait_for_scene(width // scale, height // scale, overlay=False)
                 # Nothing of the worm is left where the centre was before.
                 old_x, old_y = WIDTH // scale // 2, HEIGHT // scale // 2
                 self.assertFalse(any(shot.at(old_x + dx, old_y + dy) == picture.WHITE
