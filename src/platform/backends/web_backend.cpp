@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <charconv>
 #include <cstddef>
 #include <string_view>
 
@@ -55,9 +56,13 @@ std::uint32_t VirtualKey(std::string_view key, std::string_view code) {
     return static_cast<std::uint32_t>(code[3]);
   if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
     return static_cast<std::uint32_t>(code[5]);
-  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
-    const int number = key.size() == 2 ? key[1] - '0' : (key[1] - '0') * 10 + (key[2] - '0');
-    if (number >= 1 && number <= 12 && key[1] != '0') return static_cast<std::uint32_t>(VK_F1 + (number - 1));
+  // "F1" to "F12".
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] != '0') {
+    std::uint32_t number = 0;
+    const char* last = key.data() + key.size();
+    const auto [end, status] = std::from_chars(key.data() + 1, last, number);
+    if (status == std::errc() && end == last && number >= 1 && number <= 12)
+      return static_cast<std::uint32_t>(VK_F1 + (number - 1));
   }
   static constexpr Named kNamed[] = {{"ArrowLeft", VK_LEFT},  {"ArrowRight", VK_RIGHT}, {"ArrowUp", VK_UP},
                                      {"ArrowDown", VK_DOWN},  {"Escape", VK_ESCAPE},    {"Enter", VK_RETURN},
