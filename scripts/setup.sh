@@ -3,7 +3,8 @@
 # run again; it does nothing when everything is there.
 #
 # Usage: scripts/setup.sh demo   what building and running the demo and its capture tool needs
-#        scripts/setup.sh test   that, and what the tests, benchmarks and fuzzers need
+#        scripts/setup.sh web    what building the web page needs
+#        scripts/setup.sh test   all of that, and what the tests, benchmarks and fuzzers need
 set -euo pipefail
 
 demo_packages=(
@@ -12,6 +13,13 @@ demo_packages=(
   pkg-config
   libsdl2-dev         # the real window
   libpng-dev          # the capture tool's PNG pictures
+)
+web_packages=(
+  cmake
+  make
+  python3             # serves the page
+  nodejs              # runs Emscripten's JavaScript steps
+  emscripten          # the web build
 )
 test_packages=(
   libgtest-dev        # unit tests
@@ -22,13 +30,16 @@ test_packages=(
   xvfb                # an X server for the end-to-end tests
   xdotool             # finds the demo's window and types into it
   libx11-dev          # screenshots of the window in the end-to-end tests
+  chromium            # the browser tests
+  python3-websocket   # drives Chromium through its DevTools protocol in the browser tests
 )
 
 case "${1:-}" in
   demo) packages=("${demo_packages[@]}") ;;
-  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|web|test" >&2
     exit 2
     ;;
 esac

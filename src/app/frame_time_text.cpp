@@ -1,8 +1,9 @@
 #include "app/frame_time_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "support/floating_chars.h"
 
 void FormatFrameTime(float averageFrameTime, char (&text)[kFrameTimeTextSize]) {
   std::memset(text, 0, sizeof text);
@@ -14,8 +15,8 @@ void FormatFrameTime(float averageFrameTime, char (&text)[kFrameTimeTextSize]) {
 
   // At most 41 digits: the largest float is about 3.4e38.
   char digits[48];
-  const std::size_t count = static_cast<std::size_t>(
-      std::to_chars(digits, digits + sizeof digits, hundredths, std::chars_format::fixed, 0).ptr - digits);
+  const std::size_t count =
+      static_cast<std::size_t>(WholeNumberToChars(digits, digits + sizeof digits, hundredths).ptr - digits);
 
   // The digits before the point, with no zero put in front of an average below 1, then the point
   // and the two decimals.

@@ -1,6 +1,6 @@
 #include "support/random_generator.h"
 
-#include <bit>
+#include "support/bit_cast.h"
 
 namespace {
 
@@ -41,5 +41,5 @@ double RandomGenerator::Next() {
   const std::uint32_t x = Step(*this);
   const std::uint64_t high = (x >> 12) | 0x3FF00000u;
   const std::uint64_t low = static_cast<std::uint32_t>(x << 20);
-  return std::bit_cast<double>((high << 32) | low) - 1.0;
+  return BitCast<double>((high << 32) | low) - 1.0;
 }

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <string_view>
+#include <type_traits>
 
+#include "support/floating_chars.h"
 #include "support/printable_text.h"
 #include "tools/capture/script.h"
 
@@ -40,8 +42,14 @@ namespace {
 template <typename Number>
 bool ParseNumber(std::string_view text, Number* value) {
   if (text.empty()) return false;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return status == std::errc() && end == text.data() + text.size();
+  const char* last = text.data() + text.size();
+  const auto [end, status] = [&] {
+    if constexpr (std::is_floating_point_v<Number>)
+      return DoubleFromChars(text.data(), last, *value);
+    else
+      return std::from_chars(text.data(), last, *value);
+  }();
+  return status == std::errc() && end == last;
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {

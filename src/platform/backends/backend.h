@@ -1,8 +1,8 @@
 #pragma once
 // The seam between the stand-in and the machine: a few calls that open the one window, pump the
-// window system's events, show the client area, show a message box, and keep time. Two
-// implementations: SDL2 (a real window) and headless (pushed events, a readable screen, a
-// virtual clock). Everything above the seam is the same code for both.
+// window system's events, show the client area, show a message box, and keep time. Three
+// implementations: SDL2 (a real window), headless (pushed events, a readable screen, a virtual
+// clock) and web (a canvas in a page, backends/). Everything above the seam is the same code for all.
 
 #include <cstdint>
 

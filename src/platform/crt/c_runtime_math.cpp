@@ -1,7 +1,8 @@
 #include "platform/crt/c_runtime_math.h"
 
-#include <bit>
 #include <cstdint>
+
+#include "support/bit_cast.h"
 
 // How it works.
 //
@@ -153,7 +154,7 @@ std::uint64_t TwoOverPiWord(int q) {
 
 // Payne-Hanek reduction of a finite ax >= kCodyWaiteLimit.
 Reduced ReducePayneHanek(double ax) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
+  const std::uint64_t bits = BitCast<std::uint64_t>(ax);
   const int biased = static_cast<int>(bits >> 52);
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int e = biased - 1075;  // ax = m * 2^e, e >= -25 here
@@ -185,7 +186,7 @@ Reduced ReducePayneHanek(double ax) {
     fraction <<= 1;
     ++shift;
   }
-  const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - 53 - shift) << 52);
+  const double scale = BitCast<double>(static_cast<std::uint64_t>(1023 - 53 - shift) << 52);
   const double fHi = static_cast<double>(static_cast<std::uint64_t>(fraction >> 75)) * scale;
   const double fLo =
       static_cast<double>(static_cast<std::uint64_t>(fraction >> 22) & ((std::uint64_t{1} << 53) - 1)) *
@@ -237,9 +238,7 @@ Reduced Reduce(double ax) {
   return ReducePayneHanek(ax);
 }
 
-bool IsFinite(double x) {
-  return (std::bit_cast<std::uint64_t>(x) & 0x7ff0000000000000) != 0x7ff0000000000000;
-}
+bool IsFinite(double x) { return (BitCast<std::uint64_t>(x) & 0x7ff0000000000000) != 0x7ff0000000000000; }
 
 }  // namespace
 

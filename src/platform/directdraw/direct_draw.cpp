@@ -344,9 +344,12 @@ void IDirectDrawSurface::FollowClientArea() {
       static_cast<std::uint32_t>(std::max<std::int64_t>(std::int64_t{client.bottom} - client.top, 0));
   if (width == width_ && height == height_) return;
   const std::uint32_t pitch = PitchFor(std::min(width, kMaxSurfaceSide), bitsPerPixel_);
+  const std::uint64_t bytes = std::uint64_t{pitch} * std::min(height, kMaxSurfaceSide);
   try {
+    // Where size_t has 32 bits (the web build), the largest client areas do not even have a size.
+    if (bytes > pixels_.max_size()) throw std::bad_alloc();
     // Shrinking keeps the memory; only a larger client area than ever before allocates.
-    pixels_.assign(std::size_t{pitch} * std::min(height, kMaxSurfaceSide), 0);
+    pixels_.assign(static_cast<std::size_t>(bytes), 0);
   } catch (const std::bad_alloc&) {
     pixels_.clear();
     width_ = height_ = pitch_ = 0;

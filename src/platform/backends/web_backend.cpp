@@ -1,0 +1,225 @@
+#include "platform/backends/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/pixels/display_palette.h"
+#include "platform/pixels/pixel_format.h"
+#include "platform/win32/win32_types.h"
+
+// The page's side, in web_backend.js.
+extern "C" {
+void WebShowFrame(const void* rgba, int width, int height, int scale);
+void WebShowCanvas(int show);
+void WebSetTitle(const char* title);
+int WebViewportWidth();
+int WebViewportHeight();
+void WebOpenNotice(const char* caption, const char* text);
+int WebNoticeOpen();
+}
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kNoticePollMilliseconds = 50;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The Win32 virtual-key code of a key of the page, the same as the SDL backend gives for it, or 0
+// for a key that the stand-in does not pass on. `key` is what the key means in the keyboard's
+// layout ("a", "ArrowLeft"); `code` where it sits ("KeyA", "Numpad1"), which tells the keypad's
+// keys apart and gives letters and digits when Shift changed what they mean.
+std::uint32_t VirtualKey(std::string_view key, std::string_view code) {
+  if (code.size() == 7 && code.starts_with("Numpad") && code[6] >= '0' && code[6] <= '9')
+    return static_cast<std::uint32_t>(VK_NUMPAD0 + (code[6] - '0'));
+  struct Named {
+    std::string_view name;
+    WPARAM key;
+  };
+  static constexpr Named kKeypad[] = {{"NumpadMultiply", VK_MULTIPLY}, {"NumpadAdd", VK_ADD},
+                                      {"NumpadSubtract", VK_SUBTRACT}, {"NumpadDecimal", VK_DECIMAL},
+                                      {"NumpadDivide", VK_DIVIDE},     {"NumpadEnter", VK_RETURN}};
+  for (const Named& named : kKeypad)
+    if (code == named.name) return static_cast<std::uint32_t>(named.key);
+  if (key.size() == 1) {
+    const char c = key[0];
+    if (IsAsciiLetter(c)) return static_cast<std::uint32_t>(c & ~0x20);  // upper case
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c);
+    if (c == ' ') return VK_SPACE;
+  }
+  if (code.size() == 4 && code.starts_with("Key") && IsAsciiLetter(code[3]))
+    return static_cast<std::uint32_t>(code[3]);
+  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
+    return static_cast<std::uint32_t>(code[5]);
+  // "F1" to "F12".
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] != '0') {
+    std::uint32_t number = 0;
+    const char* last = key.data() + key.size();
+    const auto [end, status] = std::from_chars(key.data() + 1, last, number);
+    if (status == std::errc() && end == last && number >= 1 && number <= 12)
+      return static_cast<std::uint32_t>(VK_F1 + (number - 1));
+  }
+  static constexpr Named kNamed[] = {{"ArrowLeft", VK_LEFT},  {"ArrowRight", VK_RIGHT}, {"ArrowUp", VK_UP},
+                                     {"ArrowDown", VK_DOWN},  {"Escape", VK_ESCAPE},    {"Enter", VK_RETURN},
+                                     {"Tab", VK_TAB},         {"Backspace", VK_BACK},   {"Shift", VK_SHIFT},
+                                     {"Control", VK_CONTROL}, {"Alt", VK_MENU},         {"Home", VK_HOME},
+                                     {"End", VK_END},         {"PageUp", VK_PRIOR},     {"PageDown", VK_NEXT},
+                                     {"Insert", VK_INSERT},   {"Delete", VK_DELETE}};
+  for (const Named& named : kNamed)
+    if (key == named.name) return static_cast<std::uint32_t>(named.key);
+  return 0;
+}
+
+// The demo's own keys: the arrows steer and Escape quits. The browser's action for them
+// (scrolling the page) is suppressed; every other key keeps its meaning in the browser.
+bool IsDemoKey(std::uint32_t virtualKey) {
+  return virtualKey == VK_LEFT || virtualKey == VK_RIGHT || virtualKey == VK_UP || virtualKey == VK_DOWN ||
+         virtualKey == VK_ESCAPE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
+  const std::uint32_t virtualKey = VirtualKey(key->key, key->code);
+  if (virtualKey == 0) return EM_FALSE;
+  Event event;
+  event.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+  event.virtualKey = virtualKey;
+  event.alt = key->altKey != 0;
+  event.repeat = type == EMSCRIPTEN_EVENT_KEYDOWN && key->repeat != 0;
+  static_cast<WebBackend*>(backend)->Queue(event);
+  return IsDemoKey(virtualKey) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* backend) {
+  auto* web = static_cast<WebBackend*>(backend);
+  Event event;
+  event.kind = EventKind::Resized;
+  event.width = web->ClientWidth();
+  event.height = web->ClientHeight();
+  web->Queue(event);
+  return EM_FALSE;
+}
+
+// A hidden tab is a minimised window; its return restores it at the viewport's size.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, void* backend) {
+  auto* web = static_cast<WebBackend*>(backend);
+  Event event;
+  if (change->hidden != 0) {
+    event.kind = EventKind::Minimized;
+  } else {
+    event.kind = EventKind::Restored;
+    event.width = web->ClientWidth();
+    event.height = web->ClientHeight();
+  }
+  web->Queue(event);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebBackend::WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale)
+    : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale) {
+  const std::array<PaletteEntry, 256>& palette = DisplayPalette();
+  for (std::size_t index = 0; index < palette.size(); ++index) {
+    const PaletteEntry& entry = palette[index];
+    paletteRgba_[index] = std::uint32_t{entry.red} | (std::uint32_t{entry.green} << 8) |
+                          (std::uint32_t{entry.blue} << 16) | 0xFF000000u;
+  }
+}
+
+WebBackend::~WebBackend() {
+  if (listening_) emscripten_html5_remove_all_event_listeners();
+}
+
+bool WebBackend::OpenWindow(const char* title, std::uint32_t, std::uint32_t, ClientArea* area) {
+  WebSetTitle(title != nullptr ? title : "");
+  if (!listening_) {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnKey);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &OnResize);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &OnVisibilityChange);
+    listening_ = true;
+  }
+  // The page is the window: its viewport is the client area, at the top-left of the screen.
+  if (area != nullptr) *area = ClientArea{0, 0, ClientWidth(), ClientHeight()};
+  return true;
+}
+
+void WebBackend::ShowWindow(bool show) { WebShowCanvas(show ? 1 : 0); }
+
+void WebBackend::BeginEventPump() {
+  if (!yielded_) Sleep(0);
+  yielded_ = false;
+}
+
+bool WebBackend::PollEvent(Event* event) {
+  if (eventCount_ == 0 || event == nullptr) return false;
+  *event = events_[firstEvent_];
+  firstEvent_ = (firstEvent_ + 1) % kQueueCapacity;
+  --eventCount_;
+  return true;
+}
+
+void WebBackend::Present(const Frame& frame) {
+  if (frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
+  const std::size_t count = std::size_t{frame.width} * frame.height;
+  if (rgba_.size() < count) rgba_.resize(count);
+  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
+  std::uint32_t* to = rgba_.data();
+  for (std::uint32_t row = 0; row < frame.height; ++row) {
+    const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
+    if (frame.bitsPerPixel == 8) {
+      for (std::uint32_t column = 0; column < frame.width; ++column) *to++ = paletteRgba_[from[column]];
+    } else {
+      for (std::uint32_t column = 0; column < frame.width; ++column) {
+        const std::uint32_t rgb = LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel);
+        *to++ = ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
+      }
+    }
+  }
+  WebShowFrame(rgba_.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
+               static_cast<int>(scale_));
+}
+
+void WebBackend::ShowMessageBox(const char* caption, const char* text) {
+  WebOpenNotice(caption != nullptr ? caption : "", text != nullptr ? text : "");
+  while (WebNoticeOpen() != 0) Sleep(kNoticePollMilliseconds);
+}
+
+std::uint32_t WebBackend::DisplayBitsPerPixel() const { return bitsPerPixel_; }
+
+// performance.now() in milliseconds, counted in microseconds.
+std::uint64_t WebBackend::ClockFrequency() const { return 1000000; }
+
+std::uint64_t WebBackend::ClockCount() const {
+  return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
+}
+
+void WebBackend::SleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
+
+void WebBackend::Queue(const Event& event) {
+  if (eventCount_ == kQueueCapacity) return;
+  events_[(firstEvent_ + eventCount_) % kQueueCapacity] = event;
+  ++eventCount_;
+}
+
+std::uint32_t WebBackend::ClientWidth() const {
+  const int width = WebViewportWidth();
+  return width > 0 ? static_cast<std::uint32_t>(width) / scale_ : 0;
+}
+
+std::uint32_t WebBackend::ClientHeight() const {
+  const int height = WebViewportHeight();
+  return height > 0 ? static_cast<std::uint32_t>(height) / scale_ : 0;
+}
+
+void WebBackend::Sleep(std::uint32_t milliseconds) {
+  emscripten_sleep(milliseconds);
+  yielded_ = true;
+}
+
+}  // namespace platform

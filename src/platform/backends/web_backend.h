@@ -1,0 +1,63 @@
+#pragma once
+// The backend of the demo in a web page (Emscripten): a <canvas id="screen"> that fills the page's
+// viewport, the page's keys, resizes and visibility as the stand-in's events, the page's clock.
+// A Sleep suspends the module and gives the browser its turn (ASYNCIFY), so the demo's polling
+// loop runs unchanged.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/backends/backend.h"
+
+namespace platform {
+
+class WebBackend final : public Backend {
+ public:
+  // The depth of the display mode that the stand-in's surfaces use, and the side of the square of
+  // CSS pixels that shows one pixel of the client area (1 to 4).
+  WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) override;
+  void ShowWindow(bool show) override;
+  // Gives the browser a turn when the pass before did not sleep, so that it shows the frame and
+  // delivers input even when drawing leaves no time for the pacing sleep.
+  void BeginEventPump() override;
+  bool PollEvent(Event* event) override;
+  void Present(const Frame& frame) override;
+  // A notice in the page with an OK button, its text on the console too; returns once it is closed.
+  void ShowMessageBox(const char* caption, const char* text) override;
+  std::uint32_t DisplayBitsPerPixel() const override;
+  std::uint64_t ClockFrequency() const override;
+  std::uint64_t ClockCount() const override;
+  void SleepMilliseconds(std::uint32_t milliseconds) override;
+
+  // What the page's event handlers hand over. A full queue drops the new event.
+  void Queue(const Event& event);
+  // The client area that the viewport holds at the scale.
+  std::uint32_t ClientWidth() const;
+  std::uint32_t ClientHeight() const;
+
+ private:
+  void Sleep(std::uint32_t milliseconds);
+
+  static constexpr std::size_t kQueueCapacity = 256;
+
+  std::uint32_t bitsPerPixel_;
+  std::uint32_t scale_;
+  bool listening_ = false;
+  bool yielded_ = false;  // the current pass has given the browser a turn
+  std::array<Event, kQueueCapacity> events_{};
+  std::size_t firstEvent_ = 0;
+  std::size_t eventCount_ = 0;
+  // Each palette entry as the canvas's RGBA bytes, read as one little-endian word.
+  std::array<std::uint32_t, 256> paletteRgba_{};
+  // The frame in RGBA; it keeps its memory and grows only with the client area.
+  std::vector<std::uint32_t> rgba_;
+};
+
+}  // namespace platform
