@@ -4,6 +4,7 @@
 // the module's exit.
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -96,6 +97,9 @@ int RunCapture(const std::vector<Parameter>& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The module's file system starts with a umask that leaves new files unreadable, the capture's
+  // picture among them; the page has no other user to keep them from.
+  umask(022);
   const std::vector<std::string> words(argv + 1, argv + argc);
   std::vector<Parameter> query;
   bool capture = false;

@@ -7,6 +7,7 @@ and the bytes behind #picture with the tool's file."""
 import base64
 import dataclasses
 import random
+import re
 import subprocess
 import tempfile
 import unittest
@@ -99,18 +100,19 @@ def cases():
 
 # Bad parameters: the title says so and #state holds the error: the tool's own first line where the
 # tool has the same parameter (None here), else text that matches the pattern given.
+# The quoted file name before " line N" in a script's error.
+SCRIPT_NAME = re.compile(r'"[^"]*" line')
+
 ERROR_CASES = [
     ("a bad size", [("size", "12")], None),
     ("a bad depth", [("depth", "15")], None),
     ("an unknown token", [("input", "10*. +jump")], None),
     ("a bad repeat count", [("input", "0*.")], None),
     ("no picture at 0 x 0", [("size", "0x0")],
-     r"quorvane3-capture: nothing to write to capture\.bmp: the client area shows no picture\n"),
+     r'quorvane3-capture: nothing to write to "capture\.bmp": the client area shows no picture\n'),
     ("an unknown parameter", [("colour", "red")], r'quorvane3-capture: unknown parameter "colour"\n'),
-    # A client area whose bytes do not fit in the module's 32-bit size_t: the demo stops at once,
-    # without writing past its memory.
-    ("a screen too large for the module", [("size", "40000x40000"), ("depth", "32"), ("frames", "2")],
-     r"The demo stopped unexpectedly \([0-9a-z]+\): it ran out of memory .*\n"),
+    # Larger than any client area the tool takes: refused before the run, in the tool's words.
+    ("a screen too large", [("size", "40000x40000"), ("depth", "32"), ("frames", "2")], None),
 ]
 
 
@@ -166,7 +168,10 @@ class CaptureModeTest(unittest.TestCase):
                 if expected is None:
                     native, _ = self.run_native(pairs, directory)
                     self.assertNotEqual(native.returncode, 0)
-                    self.assertEqual(shown["state"], native.stderr.splitlines()[0] + "\n")
+                    # A script's errors name the file that held it: the native tool's temporary
+                    # file, the page's own copy of its input.
+                    self.assertEqual(SCRIPT_NAME.sub('"SCRIPT" line', shown["state"]),
+                                     SCRIPT_NAME.sub('"SCRIPT" line', native.stderr.splitlines()[0] + "\n"))
                 else:
                     self.assertRegex(shown["state"], "^" + expected + "$")
 

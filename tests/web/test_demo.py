@@ -259,7 +259,9 @@ class DemoPageTest(unittest.TestCase):
                 first = picture.canvas_picture(self.page)
                 self.browser.pump(0.5)
                 lines = [text for _, text in self.page.console if name in text]
-                self.assertEqual(lines, native.stderr.splitlines())
+                # The same lines, each naming the file by its full path: the page's working
+                # directory is the module's root, the native tool's a temporary one.
+                self.assertEqual(lines, [line.replace(directory + "/", "/") for line in native.stderr.splitlines()])
                 later = picture.canvas_picture(self.page)
                 self.assertTrue(later.rgba != first.rgba, "the demo stopped drawing")
                 self.assertTrue(self.page.evaluate("document.getElementById('ended').hidden"))
