@@ -15,6 +15,7 @@
 
 #include "platform/bmp/bmp_reader.h"
 #include "platform/pixels/display_palette.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -23,21 +24,12 @@ namespace fs = std::filesystem;
 // A fresh directory of its own for each test, removed afterwards.
 class BmpWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bmp_writer_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory"; }
 
-  std::string PathOf(const char* name) const { return (directory_ / name).string(); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) names.push_back(entry.path().filename());
-    return names;
-  }
+  std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
+  std::vector<std::string> Entries() const { return scratch_.Entries(); }
 
-  fs::path directory_;
+  test_common::ScratchDirectory scratch_{"bmp_writer_test"};
 };
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {

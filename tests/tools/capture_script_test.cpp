@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_directory.h"
 #include "tools/capture/script.h"
 
 namespace {
@@ -20,16 +21,11 @@ using Kind = capture::Step::Kind;
 
 class CaptureScriptTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "capture_script_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory"; }
 
   // Reads the text as a script file; the error is empty when it was accepted.
   std::string Read(const std::string& text, capture::Script* script) const {
-    const fs::path path = directory_ / "script.txt";
+    const fs::path path = scratch_.Path() / "script.txt";
     std::ofstream(path, std::ios::binary) << text;
     capture::ScriptReader reader(script);
     std::string error;
@@ -45,7 +41,7 @@ class CaptureScriptTest : public ::testing::Test {
     return steps;
   }
 
-  fs::path directory_;
+  test_common::ScratchDirectory scratch_{"capture_script_test"};
 };
 
 TEST_F(CaptureScriptTest, PlaysBackEveryPassInOrder) {

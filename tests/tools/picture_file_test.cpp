@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/pixels/display_palette.h"
+#include "scratch_directory.h"
 #include "tools/bmp_writer.h"
 #include "tools/png_writer.h"
 
@@ -40,14 +41,9 @@ void PrintTo(const WriterCase& writer, std::ostream* out) { *out << writer.name;
 
 class PictureFileTest : public ::testing::TestWithParam<WriterCase> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "picture_file_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(directory_); }
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory"; }
 
-  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
 
   // A 64 x 64 picture of 24 bits and noise: some 12 KB in either format.
   bool Write(const std::string& path, std::string* error) const {
@@ -64,9 +60,9 @@ class PictureFileTest : public ::testing::TestWithParam<WriterCase> {
   // Every name below the directory with its kind and, for a symbolic link, where it leads.
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(directory_)) {
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path())) {
       const fs::file_status status = entry.symlink_status();
-      std::string name = fs::relative(entry.path(), directory_).string() + " " +
+      std::string name = fs::relative(entry.path(), scratch_.Path()).string() + " " +
                          std::to_string(static_cast<int>(status.type()));
       if (fs::is_symlink(status)) name += " -> " + fs::read_symlink(entry.path()).string();
       names.push_back(name);
@@ -80,7 +76,7 @@ class PictureFileTest : public ::testing::TestWithParam<WriterCase> {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
-  fs::path directory_;
+  test_common::ScratchDirectory scratch_{"picture_file_test"};
 };
 
 // Whatever stands where the picture should go and is not a regular file, and a place that cannot
