@@ -388,8 +388,10 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0;
   if (keyed && !source->hasSourceKey_) return DDERR_NOCOLORKEY;
 
-  FollowClientArea();
-  source->FollowClientArea();
+  // Only the primary surface's memory follows the window: an offscreen copy, the common one, skips
+  // the calls.
+  if (primary_) FollowClientArea();
+  if (source->primary_) source->FollowClientArea();
   // The source rectangle, in the source's memory (the primary surface's is in screen coordinates).
   Area from = sourceRect != nullptr ? ToArea(*sourceRect) : Area{0, 0, source->width_, source->height_};
   if (sourceRect != nullptr && source->primary_) from.Move(-source->screenX_, -source->screenY_);
