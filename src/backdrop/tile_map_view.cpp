@@ -64,6 +64,12 @@ void TileMapView::Draw() {
   const std::int64_t firstRow = y0 / kTilePitch;
   const std::int64_t lastRow = (y1 - 1) / kTilePitch;
 
+  // Where each tile's cell lies in the sheet, worked out the first time the tile shows in this
+  // frame: numbering cells divides by the sheet's column count, which a frame of many cells of few
+  // kinds need not do for every one of them.
+  RECT cells[256];
+  bool known[256] = {};
+
   for (std::int64_t row = firstRow; row <= lastRow; ++row) {
     const std::int64_t cellTop = row * kTilePitch;
     const std::int64_t pieceTop = std::max(cellTop, y0);
@@ -71,12 +77,16 @@ void TileMapView::Draw() {
     for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
       const BYTE tile = map->GetTile(static_cast<DWORD>(column), static_cast<DWORD>(row));
       if (tile == 0) continue;
+      if (!known[tile]) {
+        cells[tile] = sheet->CellRect(tile);
+        known[tile] = true;
+      }
 
       // The part of the cell's square inside the visible part, cut out of the tile's cell.
       const std::int64_t cellLeft = column * kTilePitch;
       const std::int64_t pieceLeft = std::max(cellLeft, x0);
       const std::int64_t pieceRight = std::min(cellLeft + kTilePitch, x1);
-      const RECT cell = sheet->CellRect(tile);
+      const RECT& cell = cells[tile];
       RECT piece;
       piece.left = cell.left + static_cast<LONG>(pieceLeft - cellLeft);
       piece.top = cell.top + static_cast<LONG>(pieceTop - cellTop);
