@@ -172,8 +172,12 @@ template <std::uint32_t kBytes, KeyKind kKind>
   const std::uint32_t rows = job.rows;
   BYTE* to = job.to;
   const BYTE* from = job.from;
-  if (rowBytes == 16) {
-    // One vector a row, four rows a step: a whole 16-pixel cell of 8 bits, the tile view's copy.
+  if (rowBytes == 16 && rows == 16) {
+    // A whole 16 x 16 cell of 8 bits, the tile view's copy: one vector a row, without a loop.
+    for (std::uint32_t row = 0; row < 16; ++row)
+      CopyKeyed16<kBytes, kKind>(to + row * toPitch, from + row * fromPitch, key);
+  } else if (rowBytes == 16) {
+    // One vector a row, four rows a step.
     std::uint32_t row = 0;
     for (; row + 4 <= rows; row += 4, to += 4 * toPitch, from += 4 * fromPitch) {
       CopyKeyed16<kBytes, kKind>(to, from, key);
