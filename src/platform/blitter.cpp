@@ -230,9 +230,10 @@ void CopyKeyedRows(const CopyJob& job, const PixelKey& key) {
 
 #endif
 
-// The keyed rows of any key that leaves out some values but not all.
+// The keyed rows of any key that leaves out some values but not all. Kept out of line, so that the
+// kernels inlined here do not swell the copy's entry.
 template <std::uint32_t kBytes>
-void CopyKeyedRows(const CopyJob& job, const PixelKey& key) {
+[[gnu::noinline]] void CopyKeyedRows(const CopyJob& job, const PixelKey& key) {
   switch (key.kind) {
     case KeyKind::Zero:
       return CopyKeyedRows<kBytes, KeyKind::Zero>(job, key);
