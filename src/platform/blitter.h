@@ -57,7 +57,8 @@ inline bool ClipToDestination(Area* from, std::int64_t* toX, std::int64_t* toY, 
 }
 
 // One copy: rows of columns pixels from `from` to `to`, each advancing by its pitch. A keyed copy
-// leaves out the pixels whose value lies in [keyLow, keyLow + keySpan].
+// leaves out the pixels whose value v (the pixel's bytes read as one little-endian number) has
+// v - keyLow <= keySpan in 32-bit unsigned arithmetic: the range [keyLow, keyLow + keySpan].
 struct CopyJob {
   BYTE* to = nullptr;
   const BYTE* from = nullptr;
@@ -66,12 +67,13 @@ struct CopyJob {
   std::uint32_t columns = 0;
   std::uint32_t rows = 0;
   std::uint32_t bytesPerPixel = 1;
-  bool sameSurface = false;
+  bool sameSurface = false;  // source and destination lie in one surface's memory and may overlap
   bool keyed = false;
   DWORD keyLow = 0;
   DWORD keySpan = 0;
 };
 
+// Does the copy. Within one surface the result is as if the source had been read whole first.
 void CopyPixels(const CopyJob& job);
 
 }  // namespace platform
