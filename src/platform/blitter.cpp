@@ -283,11 +283,19 @@ void CopyEachPixel(const CopyJob& job, bool backward) {
 
 }  // namespace
 
-void CopyPixels(const CopyJob& job) {
-  // The demo's own copy first, decided in a few tests: 8 bits between two surfaces, keyed on the
-  // single value 0.
-  if (job.keyed && job.bytesPerPixel == 1 && !job.sameSurface && job.keyLow == 0 && job.keySpan == 0)
-    return CopyKeyedRows<1, KeyKind::Zero>(job, PixelKey{KeyKind::Zero, 0, 0});
+void CopyBytesKeyedOnZero(BYTE* to, std::ptrdiff_t toPitch, const BYTE* from, std::ptrdiff_t fromPitch,
+                          std::uint32_t columns, std::uint32_t rows) {
+  CopyJob job;
+  job.to = to;
+  job.toPitch = toPitch;
+  job.from = from;
+  job.fromPitch = fromPitch;
+  job.columns = columns;
+  job.rows = rows;
+  CopyKeyedRows<1, KeyKind::Zero>(job, PixelKey{KeyKind::Zero, 0, 0});
+}
+
+void CopyAnyPixels(const CopyJob& job) {
   // Within one surface, a copy onto a later place runs from the end, as memmove does, so that no
   // source pixel is overwritten before it is read.
   const bool backward = job.sameSurface && job.to > job.from;

@@ -73,7 +73,20 @@ struct CopyJob {
   DWORD keySpan = 0;
 };
 
-// Does the copy. Within one surface the result is as if the source had been read whole first.
-void CopyPixels(const CopyJob& job);
+// The demo's own copy: 8-bit pixels from one surface to another, leaving out the value 0, the
+// colour key of every bitmap that the display loads.
+void CopyBytesKeyedOnZero(BYTE* to, std::ptrdiff_t toPitch, const BYTE* from, std::ptrdiff_t fromPitch,
+                          std::uint32_t columns, std::uint32_t rows);
+// Any copy.
+void CopyAnyPixels(const CopyJob& job);
+
+// Does the copy. Within one surface the result is as if the source had been read whole first. The
+// demo's own copy is told apart here, inline, so that its job never goes through memory.
+inline void CopyPixels(const CopyJob& job) {
+  if (job.keyed && job.bytesPerPixel == 1 && !job.sameSurface && job.keyLow == 0 && job.keySpan == 0)
+    CopyBytesKeyedOnZero(job.to, job.toPitch, job.from, job.fromPitch, job.columns, job.rows);
+  else
+    CopyAnyPixels(job);
+}
 
 }  // namespace platform
