@@ -59,33 +59,49 @@ void TileMapView::Draw() {
   if (x0 >= x1 || y0 >= y1) return;
 
   IDirectDrawSurface* source = sheet->image->surface;
+  IDirectDrawSurface* target = window->backbuffer;
   const std::int64_t firstColumn = x0 / kTilePitch;
   const std::int64_t lastColumn = (x1 - 1) / kTilePitch;
   const std::int64_t firstRow = y0 / kTilePitch;
   const std::int64_t lastRow = (y1 - 1) / kTilePitch;
 
+  // Where each tile's cell lies in the sheet, worked out the first time the tile shows in this
+  // frame: numbering cells divides by the sheet's column count, which a frame of many cells of few
+  // kinds need not do for every one of them.
+  RECT cells[256];
+  bool known[256] = {};
+
   for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+    // What a row of cells shares: the rows of each cell that show (all but at the top and bottom
+    // edges of the visible part), where they land, and the row's tiles.
     const std::int64_t cellTop = row * kTilePitch;
     const std::int64_t pieceTop = std::max(cellTop, y0);
     const std::int64_t pieceBottom = std::min(cellTop + kTilePitch, y1);
+    const LONG skippedRows = static_cast<LONG>(pieceTop - cellTop);
+    const LONG pieceRows = static_cast<LONG>(pieceBottom - pieceTop);
+    const DWORD toY = static_cast<DWORD>(pieceTop - top);
+    const BYTE* tiles = &map->tiles[static_cast<std::size_t>(row) * map->width];
     for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-      const BYTE tile = map->GetTile(static_cast<DWORD>(column), static_cast<DWORD>(row));
+      const BYTE tile = tiles[column];
       if (tile == 0) continue;
+      if (!known[tile]) {
+        cells[tile] = sheet->CellRect(tile);
+        known[tile] = true;
+      }
 
       // The part of the cell's square inside the visible part, cut out of the tile's cell.
       const std::int64_t cellLeft = column * kTilePitch;
       const std::int64_t pieceLeft = std::max(cellLeft, x0);
       const std::int64_t pieceRight = std::min(cellLeft + kTilePitch, x1);
-      const RECT cell = sheet->CellRect(tile);
+      const RECT& cell = cells[tile];
       RECT piece;
       piece.left = cell.left + static_cast<LONG>(pieceLeft - cellLeft);
-      piece.top = cell.top + static_cast<LONG>(pieceTop - cellTop);
+      piece.top = cell.top + skippedRows;
       piece.right = piece.left + static_cast<LONG>(pieceRight - pieceLeft);
-      piece.bottom = piece.top + static_cast<LONG>(pieceBottom - pieceTop);
+      piece.bottom = piece.top + pieceRows;
 
       // A piece that would leave the back buffer (a view larger than it) is refused by the copy.
-      window->backbuffer->BltFast(static_cast<DWORD>(pieceLeft - left), static_cast<DWORD>(pieceTop - top),
-                                  source, &piece, DDBLTFAST_SRCCOLORKEY);
+      target->BltFast(static_cast<DWORD>(pieceLeft - left), toY, source, &piece, DDBLTFAST_SRCCOLORKEY);
     }
   }
 }

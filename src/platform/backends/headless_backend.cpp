@@ -48,8 +48,14 @@ void HeadlessBackend::Present(const Frame& frame) {
   screenWidth_ = frame.width;
   screenHeight_ = frame.height;
   if (frame.pixels != nullptr && rowBytes != 0) {
-    for (std::uint32_t row = 0; row < frame.height; ++row)
-      std::memcpy(screen_.data() + row * rowBytes, frame.pixels + std::size_t{row} * frame.pitch, rowBytes);
+    // Rows without padding between them, as the demo's client area has, go in one copy: one large
+    // copy runs faster than many row-sized ones.
+    if (frame.pitch == rowBytes) {
+      std::memcpy(screen_.data(), frame.pixels, size);
+    } else {
+      for (std::uint32_t row = 0; row < frame.height; ++row)
+        std::memcpy(screen_.data() + row * rowBytes, frame.pixels + std::size_t{row} * frame.pitch, rowBytes);
+    }
   }
   ++presents_;
   clockMicroseconds_ += settings_.frameCostMicroseconds;

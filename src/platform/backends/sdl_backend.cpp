@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/pixels/display_palette.h"
+#include "platform/pixels/palette_conversion.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
 #include "support/printable_text.h"
@@ -403,11 +404,9 @@ void SdlBackend::Present(const Frame& frame) {
     Uint8* first = windowPixels + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
     Uint8* to = first + std::size_t{offset} * windowBytes;
     if (frame.bitsPerPixel == 8 && windowBytes == 4) {
-      // The common case: a palette index to a 32-bit window pixel.
-      for (std::uint32_t column = 0; column < columns; ++column) {
-        const Uint32 pixel = paletteLookup_[from[column]];
-        std::memcpy(to + std::size_t{column} * 4, &pixel, 4);
-      }
+      // The common case: a palette index to a 32-bit window pixel (rows of 32-bit pixels are
+      // 4-byte aligned).
+      ConvertRow8To32(from, reinterpret_cast<std::uint32_t*>(to), columns, paletteLookup_.data());
     } else if (frame.bitsPerPixel == 8) {
       for (std::uint32_t column = 0; column < columns; ++column)
         StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, paletteLookup_[from[column]]);

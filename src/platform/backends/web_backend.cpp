@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/pixels/display_palette.h"
+#include "platform/pixels/palette_conversion.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
 
@@ -173,7 +174,8 @@ void WebBackend::Present(const Frame& frame) {
   for (std::uint32_t row = 0; row < frame.height; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
     if (frame.bitsPerPixel == 8) {
-      for (std::uint32_t column = 0; column < frame.width; ++column) *to++ = paletteRgba_[from[column]];
+      ConvertRow8To32(from, to, frame.width, paletteRgba_.data());
+      to += frame.width;
     } else {
       for (std::uint32_t column = 0; column < frame.width; ++column) {
         const std::uint32_t rgb = LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/backends/backend.h"
+#include "platform/directdraw/blitter.h"
 #include "platform/directdraw/drawing_device.h"
 #include "platform/fault_injection.h"
 #include "platform/gdi/gdi_objects.h"
@@ -23,132 +24,9 @@ std::uint32_t PitchFor(std::uint32_t width, std::uint32_t bitsPerPixel) {
   return (width * platform::BytesPerPixel(bitsPerPixel) + 3u) & ~3u;
 }
 
-// A rectangle with room for arithmetic that RECT's 32-bit fields would overflow.
-struct Area {
-  std::int64_t left = 0;
-  std::int64_t top = 0;
-  std::int64_t right = 0;
-  std::int64_t bottom = 0;
-
-  bool Empty() const { return left >= right || top >= bottom; }
-  void Move(std::int64_t dx, std::int64_t dy) {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
-  }
-  bool Inside(std::int64_t width, std::int64_t height) const {
-    return left >= 0 && top >= 0 && right <= width && bottom <= height;
-  }
-};
+using platform::Area;
 
 Area ToArea(const RECT& rect) { return Area{rect.left, rect.top, rect.right, rect.bottom}; }
-
-// The pixel as one little-endian number: the value that colour keys compare.
-template <std::uint32_t kBytes>
-inline DWORD ReadPixel(const BYTE* pixel) {
-  if constexpr (kBytes == 1) return pixel[0];
-  if constexpr (kBytes == 2) return DWORD{pixel[0]} | (DWORD{pixel[1]} << 8u);
-  if constexpr (kBytes == 3) return DWORD{pixel[0]} | (DWORD{pixel[1]} << 8u) | (DWORD{pixel[2]} << 16u);
-  if constexpr (kBytes == 4)
-    return DWORD{pixel[0]} | (DWORD{pixel[1]} << 8u) | (DWORD{pixel[2]} << 16u) | (DWORD{pixel[3]} << 24u);
-}
-
-// Copies the pixels of one row whose value lies outside [low, low + span]. Backward runs from the
-// right end, for a copy onto an overlapping place further right in the same surface.
-template <std::uint32_t kBytes>
-void CopyKeyedRow(BYTE* to, const BYTE* from, std::uint32_t columns, DWORD low, DWORD span, bool backward) {
-  if (!backward) {
-    for (std::uint32_t column = 0; column < columns; ++column) {
-      const BYTE* source = from + std::size_t{column} * kBytes;
-      if (ReadPixel<kBytes>(source) - low > span)
-        std::memcpy(to + std::size_t{column} * kBytes, source, kBytes);
-    }
-  } else {
-    for (std::uint32_t column = columns; column-- > 0;) {
-      const BYTE* source = from + std::size_t{column} * kBytes;
-      if (ReadPixel<kBytes>(source) - low > span)
-        std::memcpy(to + std::size_t{column} * kBytes, source, kBytes);
-    }
-  }
-}
-
-// 8 bits, the demo's own case: a plain byte loop.
-template <>
-void CopyKeyedRow<1>(BYTE* to, const BYTE* from, std::uint32_t columns, DWORD low, DWORD span,
-                     bool backward) {
-  if (!backward) {
-    for (std::uint32_t column = 0; column < columns; ++column) {
-      const BYTE value = from[column];
-      if (DWORD{value} - low > span) to[column] = value;
-    }
-  } else {
-    for (std::uint32_t column = columns; column-- > 0;) {
-      const BYTE value = from[column];
-      if (DWORD{value} - low > span) to[column] = value;
-    }
-  }
-}
-
-// 8 bits between two surfaces: every destination byte is rewritten with either the source byte
-// or itself, a form that the compiler turns into vector blends.
-void CopyKeyedBytes(BYTE* __restrict to, const BYTE* __restrict from, std::uint32_t columns, DWORD low,
-                    DWORD span) {
-  for (std::uint32_t column = 0; column < columns; ++column) {
-    const BYTE value = from[column];
-    to[column] = DWORD{value} - low > span ? value : to[column];
-  }
-}
-
-struct CopyJob {
-  BYTE* to = nullptr;
-  const BYTE* from = nullptr;
-  std::ptrdiff_t toPitch = 0;
-  std::ptrdiff_t fromPitch = 0;
-  std::uint32_t columns = 0;
-  std::uint32_t rows = 0;
-  std::uint32_t bytesPerPixel = 1;
-  bool sameSurface = false;
-  bool keyed = false;
-  DWORD keyLow = 0;
-  DWORD keySpan = 0;
-};
-
-void CopyPixels(const CopyJob& job) {
-  // Within one surface, a copy onto a later place runs from the end, as memmove does, so that no
-  // source pixel is overwritten before it is read.
-  const bool backward = job.sameSurface && job.to > job.from;
-  const std::size_t rowBytes = std::size_t{job.columns} * job.bytesPerPixel;
-  for (std::uint32_t step = 0; step < job.rows; ++step) {
-    const std::uint32_t row = backward ? job.rows - 1 - step : step;
-    BYTE* to = job.to + row * job.toPitch;
-    const BYTE* from = job.from + row * job.fromPitch;
-    if (!job.keyed) {
-      if (job.sameSurface)
-        std::memmove(to, from, rowBytes);
-      else
-        std::memcpy(to, from, rowBytes);
-      continue;
-    }
-    switch (job.bytesPerPixel) {
-      case 1:
-        if (!job.sameSurface)
-          CopyKeyedBytes(to, from, job.columns, job.keyLow, job.keySpan);
-        else
-          CopyKeyedRow<1>(to, from, job.columns, job.keyLow, job.keySpan, backward);
-        break;
-      case 2:
-        CopyKeyedRow<2>(to, from, job.columns, job.keyLow, job.keySpan, backward);
-        break;
-      case 3:
-        CopyKeyedRow<3>(to, from, job.columns, job.keyLow, job.keySpan, backward);
-        break;
-      default:
-        CopyKeyedRow<4>(to, from, job.columns, job.keyLow, job.keySpan, backward);
-        break;
-    }
-  }
-}
 
 }  // namespace
 
@@ -504,8 +382,10 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0;
   if (keyed && !source->hasSourceKey_) return DDERR_NOCOLORKEY;
 
-  FollowClientArea();
-  source->FollowClientArea();
+  // Only the primary surface's memory follows the window: an offscreen copy, the common one, skips
+  // the calls.
+  if (primary_) FollowClientArea();
+  if (source->primary_) source->FollowClientArea();
   // The source rectangle, in the source's memory (the primary surface's is in screen coordinates).
   Area from = sourceRect != nullptr ? ToArea(*sourceRect) : Area{0, 0, source->width_, source->height_};
   if (sourceRect != nullptr && source->primary_) from.Move(-source->screenX_, -source->screenY_);
@@ -514,28 +394,17 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   std::int64_t toX = x;
   std::int64_t toY = y;
   if (!primary_) {
-    if (toX + (from.right - from.left) > width_ || toY + (from.bottom - from.top) > height_)
-      return DDERR_INVALIDRECT;
+    if (!platform::FitsInside(from, toX, toY, width_, height_)) return DDERR_INVALIDRECT;
   } else {
     // Screen coordinates, signed (a window may lie partly left of or above the screen's origin)
     // and clipped to the client area, which is all of the screen that is kept.
     toX = std::int64_t{static_cast<std::int32_t>(x)} - screenX_;
     toY = std::int64_t{static_cast<std::int32_t>(y)} - screenY_;
-    if (toX < 0) {
-      from.left -= toX;
-      toX = 0;
-    }
-    if (toY < 0) {
-      from.top -= toY;
-      toY = 0;
-    }
-    from.right = std::min<std::int64_t>(from.right, from.left + (std::int64_t{width_} - toX));
-    from.bottom = std::min<std::int64_t>(from.bottom, from.top + (std::int64_t{height_} - toY));
-    if (from.Empty()) return DD_OK;
+    if (!platform::ClipToDestination(&from, &toX, &toY, width_, height_)) return DD_OK;
   }
 
   const std::uint32_t bytesPerPixel = platform::BytesPerPixel(bitsPerPixel_);
-  CopyJob job;
+  platform::CopyJob job;
   job.to = pixels_.data() + toY * pitch_ + toX * bytesPerPixel;
   job.from = source->pixels_.data() + from.top * source->pitch_ + from.left * bytesPerPixel;
   job.toPitch = pitch_;
@@ -547,7 +416,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   job.keyed = keyed;
   job.keyLow = source->sourceKey_.dwColorSpaceLowValue;
   job.keySpan = source->sourceKey_.dwColorSpaceHighValue - source->sourceKey_.dwColorSpaceLowValue;
-  CopyPixels(job);
+  platform::CopyPixels(job);
   if (primary_) ShowPrimary();
   return DD_OK;
 }

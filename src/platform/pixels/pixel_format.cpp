@@ -4,14 +4,6 @@
 
 namespace platform {
 
-bool IsSupportedDepth(std::uint32_t bitsPerPixel) {
-  return bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
-}
-
-std::uint32_t BytesPerPixel(std::uint32_t bitsPerPixel) {
-  return IsSupportedDepth(bitsPerPixel) ? bitsPerPixel / 8 : 0;
-}
-
 void StorePixel(std::uint8_t* pixel, std::uint32_t bitsPerPixel, std::uint32_t rgb) {
   const std::uint8_t red = static_cast<std::uint8_t>(rgb >> 16);
   const std::uint8_t green = static_cast<std::uint8_t>(rgb >> 8);

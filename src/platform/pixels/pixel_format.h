@@ -6,8 +6,13 @@
 
 namespace platform {
 
-bool IsSupportedDepth(std::uint32_t bitsPerPixel);
-std::uint32_t BytesPerPixel(std::uint32_t bitsPerPixel);
+// Inline: every copy asks for its pixel size.
+inline bool IsSupportedDepth(std::uint32_t bitsPerPixel) {
+  return bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+inline std::uint32_t BytesPerPixel(std::uint32_t bitsPerPixel) {
+  return IsSupportedDepth(bitsPerPixel) ? bitsPerPixel / 8 : 0;
+}
 
 // Writes the colour as one pixel of the given depth at the address.
 void StorePixel(std::uint8_t* pixel, std::uint32_t bitsPerPixel, std::uint32_t rgb);
