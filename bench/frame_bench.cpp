@@ -6,34 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 
 #include "allocation_counter.h"
 #include "app/render_frame.h"
-#include "app/scene.h"
+#include "demo_scene.h"
 #include "display/dx_window.h"
-#include "headless_display.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The display of the scene, in a temporary working directory holding the project's bitmaps; made
-// once and kept for the whole run. The scene owns the display record once it is built.
-void BuildTheScene(std::uint32_t bitsPerPixel) {
-  static test_common::HeadlessDisplay display({.width = 800, .height = 600, .bitsPerPixel = bitsPerPixel});
-  if (display.Directory().empty()) std::abort();
-  for (const char* name : {"tiles.bmp", "font.bmp"})
-    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, display.PathOf(name),
-                  fs::copy_options::overwrite_existing);
-  g_window->Initialize();
-  BuildScene();
-  display.DisownRecord();
-}
-
 void BM_RenderFrame(benchmark::State& state) {
-  if (g_window == nullptr) BuildTheScene(8);
+  BuildDemoScene();
   const std::uint64_t before = AllocationCount();
   for (auto _ : state) RenderFrame();
   ReportAllocations(state, before, "allocs_per_frame");
@@ -44,7 +26,7 @@ BENCHMARK(BM_RenderFrame);
 // then copied onto the primary surface, which the headless display takes in its turn. The least
 // that a frame of the stand-in costs.
 void BM_ClearAndPresent(benchmark::State& state) {
-  if (g_window == nullptr) BuildTheScene(8);
+  BuildDemoScene();
   DXWindow& window = *g_window;
   RECT visible = window.clientRect;
   const std::uint64_t before = AllocationCount();

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -29,16 +28,14 @@
 #include "app/scene.h"
 #include "backdrop/tile_map.h"
 #include "backdrop/tile_map_view.h"
+#include "demo_scene.h"
 #include "display/dx_window.h"
 #include "display/sprite_sheet.h"
-#include "headless_display.h"
 #include "platform/pixels/display_palette.h"
 #include "platform/pixels/palette_conversion.h"
 #include "worm/worm.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint32_t kClientWidth = 800;
 constexpr std::uint32_t kClientHeight = 600;
@@ -47,22 +44,6 @@ constexpr std::int64_t kCell = 16;
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "peers_bench: %s\n", what);
   std::abort();
-}
-
-// The demo's scene on an 800 x 600 headless display, in a temporary working directory holding the
-// project's bitmaps; made once and kept for the whole run.
-void BuildTheScene() {
-  if (g_window != nullptr) return;
-  static test_common::HeadlessDisplay display({.width = kClientWidth, .height = kClientHeight});
-  if (display.Directory().empty()) Fail("no working directory");
-  for (const char* name : {"tiles.bmp", "font.bmp"})
-    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, display.PathOf(name),
-                  fs::copy_options::overwrite_existing);
-  g_window->Initialize();
-  BuildScene();
-  display.DisownRecord();
-  if (g_window->backbuffer == nullptr || g_window->screen == nullptr || g_window->width != kClientWidth)
-    Fail("the display set-up failed");
 }
 
 // An SDL surface of the display's palette holding the rows given.
@@ -93,7 +74,7 @@ struct Piece {
 
 struct TileViewData {
   TileViewData() : map(90, 90) {
-    BuildTheScene();
+    BuildDemoScene();
     // Every cell holds a tile, so each of the 50 x 38 cells in view costs one copy.
     for (DWORD r = 0; r < map.height; ++r)
       for (DWORD c = 0; c < map.width; ++c) map.SetTile(c, r, static_cast<BYTE>(1 + (c * 3 + r) % 171));
@@ -246,7 +227,7 @@ void CircleTheWorm() {
 }
 
 void BM_Frame(benchmark::State& state) {
-  BuildTheScene();
+  BuildDemoScene();
   CircleTheWorm();
   const std::uint64_t before = AllocationCount();
   for (auto _ : state) RenderFrame();
@@ -276,7 +257,7 @@ BENCHMARK(BM_FrameFloor)->Name("BM_Frame/floor");
 struct ConvertData {
   ConvertData() {
     // A frame of the scene as the screen shows it.
-    BuildTheScene();
+    BuildDemoScene();
     CircleTheWorm();
     IDirectDrawSurface* screen = g_window->screen;
     frame.assign(screen->Pixels(), screen->Pixels() + std::size_t{screen->Pitch()} * kClientHeight);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "support/printable_text.h"
 #include "tools/output_file.h"
+#include "tools/picture_checks.h"
 
 namespace tools {
 namespace {
@@ -14,10 +14,6 @@ constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 // 2835 pixels per metre is 72 dots per inch, the customary value.
 constexpr std::uint32_t kPixelsPerMetre = 2835;
-
-void SetError(std::string* error, const char* path, const std::string& reason) {
-  if (error != nullptr) *error = "cannot write " + support::Quoted(path) + ": " + reason;
-}
 
 void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
@@ -34,32 +30,8 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 bool WriteBmp(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
               const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
               std::string* error) {
-  if (path == nullptr || *path == '\0') {
-    if (error != nullptr) *error = "cannot write a BMP file without a name";
-    return false;
-  }
-  if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
-    SetError(error, path, "unsupported depth of " + std::to_string(bitsPerPixel) + " bits per pixel");
-    return false;
-  }
-  // The header holds width and height as signed 32-bit numbers.
-  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
-    SetError(error, path, "the picture must be between 1 and 2^31-1 pixels wide and high");
-    return false;
-  }
-  if (pixels == nullptr) {
-    SetError(error, path, "no pixels given");
-    return false;
-  }
-  if (bitsPerPixel == 8 && palette == nullptr) {
-    SetError(error, path, "an 8-bit picture needs a palette");
-    return false;
-  }
+  if (!CheckPicture("BMP", path, width, height, bitsPerPixel, pixels, pitch, palette, error)) return false;
   const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * (bitsPerPixel / 8);
-  if (pitch < rowBytes) {
-    SetError(error, path, "the pitch is shorter than a row of pixels");
-    return false;
-  }
   const std::uint64_t storedRowBytes = (rowBytes + 3) / 4 * 4;
   std::uint32_t extraHeader = 0;  // the palette or the bit-field masks
   if (bitsPerPixel == 8) extraHeader = 256 * 4;
@@ -68,7 +40,7 @@ bool WriteBmp(const char* path, std::uint32_t width, std::uint32_t height, std::
   const std::uint64_t imageSize = storedRowBytes * height;
   const std::uint64_t fileSize = pixelOffset + imageSize;
   if (fileSize > 0xFFFFFFFFu) {
-    SetError(error, path, "the picture is too large for a BMP file");
+    SetWriteError(error, path, "the picture is too large for a BMP file");
     return false;
   }
 

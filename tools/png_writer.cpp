@@ -6,15 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/printable_text.h"
 #include "tools/output_file.h"
+#include "tools/picture_checks.h"
 
 namespace tools {
 namespace {
-
-void SetError(std::string* error, const char* path, const std::string& reason) {
-  if (error != nullptr) *error = "cannot write " + support::Quoted(path) + ": " + reason;
-}
 
 // Everything the encoding needs, trivially destructible: libpng reports errors by a long jump
 // back into Encode, which must not skip any destructor.
@@ -96,30 +92,7 @@ bool Encode(PngJob* job) {
 bool WritePng(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
               const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
               std::string* error) {
-  if (path == nullptr || *path == '\0') {
-    if (error != nullptr) *error = "cannot write a PNG file without a name";
-    return false;
-  }
-  if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
-    SetError(error, path, "unsupported depth of " + std::to_string(bitsPerPixel) + " bits per pixel");
-    return false;
-  }
-  if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX) {
-    SetError(error, path, "the picture must be between 1 and 2^31-1 pixels wide and high");
-    return false;
-  }
-  if (pixels == nullptr) {
-    SetError(error, path, "no pixels given");
-    return false;
-  }
-  if (bitsPerPixel == 8 && palette == nullptr) {
-    SetError(error, path, "an 8-bit picture needs a palette");
-    return false;
-  }
-  if (pitch < static_cast<std::uint64_t>(width) * (bitsPerPixel / 8)) {
-    SetError(error, path, "the pitch is shorter than a row of pixels");
-    return false;
-  }
+  if (!CheckPicture("PNG", path, width, height, bitsPerPixel, pixels, pitch, palette, error)) return false;
 
   OutputFile file;
   if (!file.Open(path, error)) return false;
@@ -138,7 +111,7 @@ bool WritePng(const char* path, std::uint32_t width, std::uint32_t height, std::
   const bool encoded = job.info != nullptr && Encode(&job);
   png_destroy_write_struct(&job.png, &job.info);
   if (encoded || job.writeFailed) return file.Commit(error);  // a failed write is reported by Commit
-  SetError(error, path, job.message[0] == '\0' ? "out of memory" : job.message);
+  SetWriteError(error, path, job.message[0] == '\0' ? "out of memory" : job.message);
   return false;
 }
 

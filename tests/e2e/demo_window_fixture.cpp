@@ -1,5 +1,7 @@
 #include "demo_window_fixture.h"
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +108,16 @@ void DemoWindowFixture::Xdotool(const std::vector<std::string>& arguments) {
       RunCommand(command, EnvironmentWithDisplay(), scratch_, kCommandMs + 2000, &output, &reason);
   ASSERT_EQ(status, 0) << "xdotool " << arguments[0] << " failed (" << DescribeStatus(status)
                        << "): " << reason;
+}
+
+void DemoWindowFixture::QuitWithEscape() {
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo did not end after Escape";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+      << DemoErrors();
 }
 
 void DemoWindowFixture::HoldKey(const std::string& key, int heldMs) {

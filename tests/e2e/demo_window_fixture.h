@@ -68,6 +68,10 @@ class DemoWindowFixture : public ::testing::Test {
   std::map<std::string, std::string> EnvironmentWithoutDisplay() const;
   std::map<std::string, std::string> EnvironmentWithDisplay() const;
   std::string DemoErrors() const;
+
+  // Presses Escape and expects the demo to end in time with status 0. Use with
+  // ASSERT_NO_FATAL_FAILURE.
+  void QuitWithEscape();
   std::string DemoOutput() const;
 
   std::string scratch_;

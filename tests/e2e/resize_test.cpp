@@ -3,7 +3,6 @@
 // buffer does no harm.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,13 +75,7 @@ TEST_P(ResizeTest, ViewRecentresAndDemoKeepsRunning) {
   EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
 
   // And it still quits cleanly.
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
-  int status = 0;
-  double elapsedMs = 0.0;
-  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo did not end after Escape";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
-      << DemoErrors();
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }
 
 // The second size is larger than the 1600 x 1200 back buffer: only that much of the window is

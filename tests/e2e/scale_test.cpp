@@ -3,7 +3,6 @@
 // picture itself, read at one pixel per block, is the demo's usual picture at 1600 x 1200.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,13 +80,7 @@ TEST_F(ScaleTest, EachPixelIsABlockAndTheWholeWindowIsDrawn) {
   const std::string frameTime = ReadFrameTime(picture, glyphs_);
   EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
 
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
-  int status = 0;
-  double elapsedMs = 0.0;
-  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo did not end after Escape";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
-      << DemoErrors();
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }
 
 }  // namespace
