@@ -21,10 +21,9 @@ if [ ! -d "$corpus_source" ]; then
   exit 1
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -DQUORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$build" -j2 --target bmp_reader_fuzzer
+cd "$repo"
+cmake --preset fuzz
+cmake --build --preset fuzz --target bmp_reader_fuzzer
 
 # A scratch corpus: the fuzzer adds what it finds here, never to the test corpus.
 corpus="$build/corpus/bmp_reader"

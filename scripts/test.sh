@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the release build (with the end-to-end tests in a real X
-# server, the long soak and the browser tests of the web page), a short fuzzing run of the BMP
-# reader, and the sanitizer build.
+# server, the long soak and the browser tests of the web page, which is built first), a short fuzzing
+# run of the BMP reader, and the sanitizer build. Every build is a preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
 
-jobs=2
+echo "== Web page (the browser tests of the release build load it)"
+cmake --preset web
+cmake --build --preset web
 
 echo "== Release build"
-# The tests are switched on by name: scripts/demo.sh shares this build folder and leaves them off.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=ON -DQUORVANE_TESTS=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs" --timeout 900
+# The preset switches the tests on: scripts/demo.sh shares this build folder and leaves them off.
+cmake --preset release
+cmake --build --preset release
+ctest --preset release
 
 echo "== Fuzzing the BMP reader for 60 seconds"
 ./fuzz/run.sh 60
 
 echo "== Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON -DQUORVANE_TESTS=ON
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" --timeout 1800
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan

@@ -18,10 +18,10 @@ esac
 
 ./scripts/setup.sh web
 
-# Emscripten's JavaScript steps look for their modules in Debian's shared folder.
-export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=ON
-cmake --build build-web -j2 --target quorvane3-web
+# The preset names Debian's Emscripten toolchain and the folder where its JavaScript steps find
+# their modules.
+cmake --preset web
+cmake --build --preset web
 echo "The page: build-web/site/index.html"
 
 if [ "$serve" -eq 1 ]; then

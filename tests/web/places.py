@@ -16,6 +16,11 @@ ASSETS_DIR = pathlib.Path(os.environ["QUORVANE_ASSETS"])
 OUTPUT_DIR = pathlib.Path(os.environ["QUORVANE_WEB_OUTPUT"])
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 
+# The tests use the page that the build made; they never build it themselves.
+if not (SITE_DIR / "quorvane3.js").is_file():
+    raise RuntimeError("no web page in %s: build it with 'cmake --preset web && cmake --build --preset web'"
+                       % SITE_DIR)
+
 
 def file_url(query=""):
     return (SITE_DIR / "index.html").as_uri() + query
