@@ -2,9 +2,10 @@
 # Installs the Debian packages that the project needs, and only those that are missing. Safe to
 # run again; it does nothing when everything is there.
 #
-# Usage: scripts/setup.sh demo   what building and running the demo and its capture tool needs
-#        scripts/setup.sh web    what building the web page needs
-#        scripts/setup.sh test   all of that, and what the tests, benchmarks and fuzzers need
+# Usage: scripts/setup.sh demo     what building and running the demo and its capture tool needs
+#        scripts/setup.sh web      what building the web page needs
+#        scripts/setup.sh package  what building and checking the Debian package needs
+#        scripts/setup.sh test     all of that, and what the tests, benchmarks and fuzzers need
 set -euo pipefail
 
 demo_packages=(
@@ -20,6 +21,14 @@ web_packages=(
   python3             # serves the page
   nodejs              # runs Emscripten's JavaScript steps
   emscripten          # the web build
+)
+package_packages=(
+  dpkg-dev            # dpkg-shlibdeps works out the package's dependencies
+  file                # tells CPack which installed files are programs
+  lintian             # checks the package
+  desktop-file-utils  # checks the menu entry
+  appstream           # checks the AppStream description
+  mandoc              # checks the manual pages
 )
 test_packages=(
   libgtest-dev        # unit tests
@@ -37,9 +46,10 @@ test_packages=(
 case "${1:-}" in
   demo) packages=("${demo_packages[@]}") ;;
   web) packages=("${web_packages[@]}") ;;
-  test) packages=("${demo_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${demo_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${web_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 demo|web|test" >&2
+    echo "usage: $0 demo|web|package|test" >&2
     exit 2
     ;;
 esac

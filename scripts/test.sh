@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the release build (with the end-to-end tests in a real X
-# server, the long soak and the browser tests of the web page, which is built first), a short fuzzing
-# run of the BMP reader, and the sanitizer build. Every build is a preset of CMakePresets.json.
+# server, the long soak, the browser tests of the web page and the checks of the Debian package,
+# both made first), a short fuzzing run of the BMP reader, and the sanitizer build. Every build is
+# a preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh test
@@ -9,6 +10,9 @@ cd "$(dirname "$0")/.."
 echo "== Web page (the browser tests of the release build load it)"
 cmake --preset web
 cmake --build --preset web
+
+echo "== Debian package (checked by lintian here, unpacked and run by the tests)"
+./scripts/package.sh
 
 echo "== Release build"
 # The preset switches the tests on: scripts/demo.sh shares this build folder and leaves them off.
