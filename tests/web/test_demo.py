@@ -35,6 +35,14 @@ KEY_WATCH = """window.addEventListener('keydown', (event) => {
   window.lastKey = {key: event.key, prevented: event.defaultPrevented};
 });"""
 
+# Every key event that reaches the window, in order, as [type, key, code, repeat].
+KEY_LOG = """window.keyLog = [];
+for (const type of ['keydown', 'keyup']) {
+  window.addEventListener(type, (event) => {
+    window.keyLog.push([event.type, event.key, event.code, event.repeat]);
+  });
+}"""
+
 # (key, code, virtual-key code) as the keyboard sends them.
 LEFT = ("ArrowLeft", "ArrowLeft", 0x25)
 RIGHT = ("ArrowRight", "ArrowRight", 0x27)
@@ -180,6 +188,46 @@ class DemoPageTest(unittest.TestCase):
         self.assertEqual(self.page.evaluate("window.lastKey"), {"key": "ArrowLeft", "prevented": True})
         self.wait_for_picture(lambda shot: (self.bend(shot) or 0.0) > 0.15, "a bent trail")
         self.page.screenshot(places.OUTPUT_DIR / "web-screenshot.png")
+
+    def centre_of(self, selector):
+        """The centre of an element of the page, in CSS pixels."""
+        return self.page.evaluate(
+            "(() => { const r = document.querySelector('%s').getBoundingClientRect();"
+            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+
+    def touch(self, kind, points):
+        self.page.call("Input.dispatchTouchEvent", {
+            "type": kind,
+            "touchPoints": [{"x": x, "y": y, "id": finger} for finger, (x, y) in points]})
+
+    def test_touch_controls_hold_keys_as_the_keyboard_does(self):
+        # With a mouse for a pointer, the page shows no controls.
+        self.start(places.file_url())
+        self.assertTrue(self.page.evaluate("document.getElementById('touch-controls').hidden"))
+
+        # On a touch screen they show; a finger held on Left sends what a held Left key sends, a
+        # press and a release, and the worm bends as under the key. Two fingers hold two keys.
+        self.page.close()
+        self.page = self.browser.new_page(WIDTH, HEIGHT)
+        self.page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.page.before_load(KEY_LOG)
+        self.start(places.file_url())
+        self.assertFalse(self.page.evaluate("document.getElementById('touch-controls').hidden"))
+        left = self.centre_of("#touch-controls .left")
+        up = self.centre_of("#touch-controls .up")
+        self.browser.pump(0.3)
+        self.touch("touchStart", [(1, left)])
+        self.browser.pump(1.0)
+        self.touch("touchEnd", [])
+        self.wait_for_picture(lambda shot: (self.bend(shot) or 0.0) > 0.15, "a bent trail")
+        self.touch("touchStart", [(1, left)])
+        self.touch("touchStart", [(1, left), (2, up)])
+        self.touch("touchMove", [(2, up)])
+        self.touch("touchEnd", [])
+        self.assertEqual(self.page.evaluate("window.keyLog"), [
+            ["keydown", "ArrowLeft", "ArrowLeft", False], ["keyup", "ArrowLeft", "ArrowLeft", False],
+            ["keydown", "ArrowLeft", "ArrowLeft", False], ["keydown", "ArrowUp", "ArrowUp", False],
+            ["keyup", "ArrowLeft", "ArrowLeft", False], ["keyup", "ArrowUp", "ArrowUp", False]])
 
     def test_other_keys_keep_their_browser_action(self):
         self.start(places.file_url())
