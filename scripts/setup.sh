@@ -14,6 +14,9 @@ demo_packages=(
   pkg-config
   libsdl2-dev         # the real window
   libpng-dev          # the capture tool's PNG pictures
+  # In a Wayland session SDL shows the window through its renderer and libdecor's frame:
+  libgl1-mesa-dri     # EGL's software renderer, where no GPU driver is
+  libdecor-0-plugin-1-cairo  # the window's title bar and borders
 )
 web_packages=(
   cmake
@@ -38,6 +41,7 @@ test_packages=(
   libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
   xvfb                # an X server for the end-to-end tests
   xdotool             # finds the demo's window and types into it
+  weston              # a Wayland compositor, nested in Xvfb, for the Wayland end-to-end test
   libx11-dev          # screenshots of the window in the end-to-end tests
   chromium            # the browser tests
   python3-websocket   # drives Chromium through its DevTools protocol in the browser tests

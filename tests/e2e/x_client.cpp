@@ -37,6 +37,8 @@ void Disconnect(XConnection connection) {
   if (connection != nullptr) XCloseDisplay(connection);
 }
 
+XWindowId ScreenWindow(XConnection connection) { return DefaultRootWindow(connection); }
+
 bool CaptureWindow(XConnection connection, XWindowId window, Screenshot* shot, std::string* reason) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(connection, window, &attributes) == 0) {

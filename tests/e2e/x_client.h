@@ -24,6 +24,10 @@ void Disconnect(XConnection connection);
 // viewable or the server refuses the read.
 bool CaptureWindow(XConnection connection, XWindowId window, Screenshot* shot, std::string* reason);
 
+// The root window of the connection's default screen: the whole screen, for reading what a
+// nested compositor shows.
+XWindowId ScreenWindow(XConnection connection);
+
 // The window's size as the server has it; false if it cannot be read.
 bool ReadWindowSize(XConnection connection, XWindowId window, int* width, int* height);
 

@@ -26,7 +26,7 @@ for file in games/quorvane3 games/quorvane3-capture libexec/quorvane3/quorvane3 
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libstdc++6 libc6; do
+for library in libsdl2 libpng libstdc++6 libc6 libgl1-mesa-dri libdecor-0-plugin-1; do
   case $depends in
     *"$library"*) ;;
     *) echo "Depends does not name $library: $depends"; fail=1 ;;

@@ -221,23 +221,25 @@ bool SdlBackend::StartVideo() {
     videoFailure_ = "no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY";
     return false;
   }
-  // The frame is a plain software picture copied into the window: no GL context for it, which
-  // would only add a renderer between the pixels and the window (and under a software-rendering
-  // X server can stall the whole process).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     videoFailure_ = "cannot start the video: " + SdlError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool realDisplay =
-      driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
-  if (!realDisplay && !driverAsked) {
+  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  if (!x11 && !wayland && !driverAsked) {
     // SDL passes over a display that does not answer and settles on one that shows nothing.
     videoFailure_ = "no X11 or Wayland display answers at " + NamedDisplays();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The frame is a plain software picture copied into the window. X11 takes it as it is: no GL
+  // context for it, which would only add a renderer between the pixels and the window (and under a
+  // software-rendering X server can stall the whole process). Wayland has no such path: a window
+  // surface there is a texture of SDL's renderer, so the choice is left to SDL. SDL reads the hint
+  // when the window's surface is first made.
+  if (!wayland) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   videoReady_ = true;
   return true;
 }
@@ -271,6 +273,17 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
                              askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     windowFailure_ = "cannot open a window: " + SdlError();
+    return false;
+  }
+  // The window's pixels: without them it would run on unseen (a Wayland window is shown only
+  // once it has a picture), so their failure is the window's.
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    const std::string error = SdlError();
+    windowFailure_ = "cannot get the window's surface from SDL's " +
+                     support::PrintableText(SDL_GetCurrentVideoDriver()) + " video driver" +
+                     (error.empty() ? std::string() : ": " + error);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
     return false;
   }
   // Keys arrive as key events only; no text-input machinery is wanted.
