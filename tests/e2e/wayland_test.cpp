@@ -151,7 +151,8 @@ TEST_F(WaylandTest, AWindowWithoutASurfaceEndsTheDemoWithTheReason) {
   double elapsedMs = 0;
   ASSERT_TRUE(WaitForDemoExit(kStartLimitMs, &status, &elapsedMs)) << "the demo runs on without a window";
   EXPECT_EQ(DescribeStatus(status), "exit status 1");
-  EXPECT_NE(DemoErrors().find("quorvane3: cannot get the window's surface from SDL's wayland video driver"), std::string::npos)
+  EXPECT_NE(DemoErrors().find("quorvane3: cannot get the window's surface from SDL's wayland video driver"),
+            std::string::npos)
       << DemoErrors();
 }
 
