@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/pixels/pixel_format.h"
 #include "tools/output_file.h"
 #include "tools/picture_checks.h"
 
@@ -47,11 +48,6 @@ void OnWrite(png_structp png, png_bytep data, png_size_t size) {
 
 void OnFlush(png_structp) {}
 
-// A 5- or 6-bit channel widened to 8 bits as a BMP reader does: value * 255 / largest, rounded.
-std::uint8_t Widen(std::uint32_t value, std::uint32_t largest) {
-  return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
-}
-
 // Writes the header, the palette and the rows. False after an error of libpng or of a write.
 bool Encode(PngJob* job) {
   png_structp png = job->png;
@@ -73,11 +69,12 @@ bool Encode(PngJob* job) {
   for (std::uint32_t y = 0; y < job->height; ++y) {
     const std::uint8_t* source = job->pixels + static_cast<std::size_t>(y) * job->pitch;
     if (job->bitsPerPixel == 16) {
+      // Each pixel in the colour that the window shows for it.
       for (std::uint32_t x = 0; x < job->width; ++x) {
-        const std::uint32_t value = source[2 * x] | (source[2 * x + 1] << 8);
-        job->row[3 * x] = Widen(value >> 11, 31);
-        job->row[3 * x + 1] = Widen((value >> 5) & 0x3F, 63);
-        job->row[3 * x + 2] = Widen(value & 0x1F, 31);
+        const std::uint32_t rgb = platform::LoadPixel(source + 2 * std::size_t{x}, 16);
+        job->row[3 * x] = static_cast<std::uint8_t>(rgb >> 16);
+        job->row[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        job->row[3 * x + 2] = static_cast<std::uint8_t>(rgb);
       }
       source = job->row;
     }

@@ -2,8 +2,8 @@
 // A writer of PNG files for the same pictures that the BMP writer takes.
 //
 // Depths: 8 bits (palette indices; stored as a palette picture with all 256 entries), 16 bits
-// (RGB 5-6-5 little-endian, each channel widened to 8 bits as value * 255 / largest, rounded:
-// the colours a BMP reader gives for the same pixels), 24 bits (bytes B, G, R) and 32 bits
+// (RGB 5-6-5 little-endian, stored as 8-bit RGB in the colours of platform::LoadPixel: those the
+// window shows, and the BMP reader gives for the same pixels), 24 bits (bytes B, G, R) and 32 bits
 // (bytes B, G, R, unused). Pixels are given top row first, each row `pitch` bytes apart. The
 // file replaces its target whole or not at all, as with the BMP writer (see output_file.h).
 

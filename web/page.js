@@ -12,8 +12,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   const output = [];
   const errors = [];
 
-  // The query's decoded names and values in turn; the module's main chooses the mode from them.
-  Module.arguments = Array.from(query).flat();
+  // The query's decoded names and values in turn, each as its UTF-8 bytes: the module's main takes
+  // every one whole by its length (a NUL from %00 is a character like any other, as in the
+  // capture tool's files, not the end of a C string) and chooses the mode from them.
+  const encoder = new TextEncoder();
+  Module.queryWords = Array.from(query).flat().map((word) => encoder.encode(word));
 
   if (capturing) {
     document.body.classList.add('capture');

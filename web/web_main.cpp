@@ -1,7 +1,7 @@
 // The program of the web page: the demo over the web backend or, when the page's query asks for a
 // capture, the capture tool's replay over the headless backend. The page (page.js) hands over
-// its query's decoded names and values in turn as the arguments, and learns of the end through
-// the module's exit.
+// its query's decoded names and values in turn, each as UTF-8 bytes with a length, and learns of
+// the end through the module's exit.
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -19,6 +19,13 @@
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_replay.h"
 #include "tools/capture/script.h"
+
+// The page's query (Module.queryWords, set by page.js): how many words, the byte size of one, and
+// a copy of its bytes. A word is taken by its length, so that a NUL inside it is kept and the
+// capture refuses what the tool refuses, instead of seeing the word cut short there.
+EM_JS(int, QueryWordCount, (), { return Module.queryWords ? Module.queryWords.length : 0; });
+EM_JS(int, QueryWordSize, (int index), { return Module.queryWords[index].length; });
+EM_JS(void, CopyQueryWord, (int index, char* to), { HEAPU8.set(Module.queryWords[index], to); });
 
 namespace {
 
@@ -94,13 +101,23 @@ int RunCapture(const std::vector<Parameter>& query) {
   return capture::Replay(options, script, &tools::WriteBmp);
 }
 
+// The page's query words, whole.
+std::vector<std::string> QueryWords() {
+  std::vector<std::string> words(static_cast<std::size_t>(QueryWordCount()));
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    words[index].resize(static_cast<std::size_t>(QueryWordSize(static_cast<int>(index))));
+    CopyQueryWord(static_cast<int>(index), words[index].data());
+  }
+  return words;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   // The module's file system starts with a umask that leaves new files unreadable, the capture's
   // picture among them; the page has no other user to keep them from.
   umask(022);
-  const std::vector<std::string> words(argv + 1, argv + argc);
+  const std::vector<std::string> words = QueryWords();
   std::vector<Parameter> query;
   bool capture = false;
   std::uint32_t scale = 1;

@@ -6,7 +6,6 @@ namespace {
 
 constexpr std::uint32_t kInitialSeed = 55555;
 constexpr std::uint32_t kPlaneCellSize = 256;  // a layer's cell size is this shifted right by its shift
-constexpr DWORD kLockFlags = DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
 
 std::uint32_t RotateLeft(std::uint32_t value, std::uint32_t bits) {
   bits &= 31;
@@ -42,7 +41,7 @@ void StarField::DrawLayer(DWORD shift, BYTE colour) {
   // memory to write through, so nothing is drawn and nothing is unlocked.
   DDSURFACEDESC& description = window->surfaceDesc;
   description.dwSize = kSurfaceDescVersion;
-  if (FAILED(window->backbuffer->Lock(nullptr, &description, kLockFlags, nullptr))) return;
+  if (FAILED(window->backbuffer->Lock(nullptr, &description, kPlotLockFlags, nullptr))) return;
 
   if (description.lpSurface != nullptr && width != 0 && height != 0) {
     // Every cell whose square meets the view, in 64 bits so that a camera near the top of the

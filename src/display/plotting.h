@@ -9,6 +9,9 @@
 #include "platform/directdraw/direct_draw.h"
 #include "platform/win32/win32_types.h"
 
+// How the layers that plot lock the back buffer: wait for the surface, write only, no system lock.
+constexpr DWORD kPlotLockFlags = DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
+
 // Stores the colour byte at (x, y): at x shifted left by (bits per pixel / 16) bytes into row y,
 // so the byte is the whole pixel at 8 bits, the lowest-addressed byte of the pixel at 16 and 32
 // bits, and the byte at twice x at 24 bits. A point outside the locked surface, or any point

@@ -7,8 +7,6 @@ Worm* g_worm = nullptr;
 
 namespace {
 
-// Lock flags of the drawing layers: wait for the surface, write only, no system lock.
-constexpr DWORD kLockFlags = DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_NOSYSLOCK;
 constexpr std::uint8_t kFirstColour = 255;
 
 DWORD Distance(DWORD a, DWORD b) { return a < b ? b - a : a - b; }
@@ -50,7 +48,7 @@ void Worm::AdvanceAndDraw() {
   // and the head state is still kept.
   IDirectDrawSurface* const backbuffer = window->backbuffer;
   const bool locked = backbuffer != nullptr &&
-                      SUCCEEDED(backbuffer->Lock(nullptr, &window->surfaceDesc, kLockFlags, nullptr));
+                      SUCCEEDED(backbuffer->Lock(nullptr, &window->surfaceDesc, kPlotLockFlags, nullptr));
   const DDSURFACEDESC& surface = window->surfaceDesc;
 
   // Consecutive visible points form one chain; a point outside the view breaks it. The mark

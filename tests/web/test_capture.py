@@ -113,6 +113,14 @@ ERROR_CASES = [
     ("an unknown parameter", [("colour", "red")], r'quorvane3-capture: unknown parameter "colour"\n'),
     # Larger than any client area the tool takes: refused before the run, in the tool's words.
     ("a screen too large", [("size", "40000x40000"), ("depth", "32"), ("frames", "2")], None),
+    # A NUL byte (%00) is part of the value or name like any other character: nothing after it is
+    # dropped, so the module refuses what the tool refuses. A command line cannot hold a NUL, so
+    # the tool's words for the last two are written out.
+    ("a NUL inside a script token", [("frames", "2"), ("input", "+up\0garbage more"), ("state", "")], None),
+    ("a NUL after a frame count", [("frames", "2\0xyz")],
+     r'quorvane3-capture: bad value "2\\x00xyz" for --frames: expected a whole number of at least 1\n'),
+    ("a NUL in a parameter's name", [("frames", "2"), ("state\0", "")],
+     r'quorvane3-capture: unknown parameter "state\\x00"\n'),
 ]
 
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pixels/display_palette.h"
 #include "platform/pixels/palette_conversion.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
@@ -390,11 +389,9 @@ void SdlBackend::Present(const Frame& frame) {
   const std::uint32_t windowBytes = format->BytesPerPixel;
   // The palette's values in the window's format: worked out once, again only if the format changes.
   if (frame.bitsPerPixel == 8 && lookupFormat_ != format->format) {
-    const std::array<PaletteEntry, 256>& palette = DisplayPalette();
-    for (std::size_t index = 0; index < palette.size(); ++index) {
-      const PaletteEntry& entry = palette[index];
-      paletteLookup_[index] = MapColour(
-          format, (std::uint32_t{entry.red} << 16) | (std::uint32_t{entry.green} << 8) | entry.blue);
+    for (std::size_t index = 0; index < paletteLookup_.size(); ++index) {
+      const auto pixel = static_cast<std::uint8_t>(index);
+      paletteLookup_[index] = MapColour(format, LoadPixel(&pixel, 8));
     }
     lookupFormat_ = format->format;
   }

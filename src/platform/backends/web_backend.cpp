@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/pixels/display_palette.h"
 #include "platform/pixels/palette_conversion.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
@@ -124,11 +123,10 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
 
 WebBackend::WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale)
     : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale) {
-  const std::array<PaletteEntry, 256>& palette = DisplayPalette();
-  for (std::size_t index = 0; index < palette.size(); ++index) {
-    const PaletteEntry& entry = palette[index];
-    paletteRgba_[index] = std::uint32_t{entry.red} | (std::uint32_t{entry.green} << 8) |
-                          (std::uint32_t{entry.blue} << 16) | 0xFF000000u;
+  for (std::size_t index = 0; index < paletteRgba_.size(); ++index) {
+    const auto pixel = static_cast<std::uint8_t>(index);
+    const std::uint32_t rgb = LoadPixel(&pixel, 8);
+    paletteRgba_[index] = ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
   }
 }
 

@@ -31,10 +31,8 @@ bool MakeChannel(std::uint32_t mask, std::uint8_t absentValue, const char* name,
   channel->maximum = static_cast<std::uint32_t>(run);
   if (channel->maximum <= 255) {
     channel->tabled = true;
-    for (std::uint32_t value = 0; value <= channel->maximum; ++value) {
-      channel->table[value] =
-          static_cast<std::uint8_t>((value * 255 + channel->maximum / 2) / channel->maximum);
-    }
+    for (std::uint32_t value = 0; value <= channel->maximum; ++value)
+      channel->table[value] = WidenChannel(value, channel->maximum);
   }
   return true;
 }

@@ -1,15 +1,18 @@
 #pragma once
 // Colour channels packed into 16- or 32-bit BMP pixels by bit masks, and their widening to the
-// 8 bits per channel of a decoded bitmap.
+// 8 bits per channel of a decoded bitmap by the display's own rule (WidenChannel), so that a BMP
+// of the display's pixels decodes to the colours that the window shows for them.
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "platform/pixels/channel_widening.h"
+
 namespace platform {
 
 // One channel: its mask, and the 8-bit value of every value the mask can hold when it is at most
-// 8 bits wide (wider channels are scaled arithmetically).
+// 8 bits wide (wider channels are widened as each pixel is read).
 struct BmpChannel {
   std::uint32_t mask = 0;
   int shift = 0;
@@ -35,12 +38,12 @@ bool MakeBmpBitFields(std::uint32_t redMask, std::uint32_t greenMask, std::uint3
                       std::uint32_t alphaMask, unsigned bitsPerPixel, BmpBitFields* fields,
                       std::string* reason);
 
-// The channel's value in pixel, scaled to 0..255 with rounding (value * 255 / maximum).
+// The channel's value in pixel, widened to 0..255.
 inline std::uint8_t WidenBmpChannel(const BmpChannel& channel, std::uint32_t pixel) {
   if (channel.maximum == 0) return channel.absentValue;
   std::uint32_t value = (pixel & channel.mask) >> channel.shift;
   if (channel.tabled) return channel.table[value];
-  return static_cast<std::uint8_t>((std::uint64_t{value} * 255 + channel.maximum / 2) / channel.maximum);
+  return WidenChannel(value, channel.maximum);
 }
 
 // The pixel as 0xAARRGGBB.

@@ -1,5 +1,6 @@
 #include "platform/pixels/pixel_format.h"
 
+#include "platform/pixels/channel_widening.h"
 #include "platform/pixels/display_palette.h"
 
 namespace platform {
@@ -45,10 +46,8 @@ std::uint32_t LoadPixel(const std::uint8_t* pixel, std::uint32_t bitsPerPixel) {
       const std::uint32_t red5 = (value >> 11u) & 0x1Fu;
       const std::uint32_t green6 = (value >> 5u) & 0x3Fu;
       const std::uint32_t blue5 = value & 0x1Fu;
-      const std::uint32_t red = (red5 << 3u) | (red5 >> 2u);
-      const std::uint32_t green = (green6 << 2u) | (green6 >> 4u);
-      const std::uint32_t blue = (blue5 << 3u) | (blue5 >> 2u);
-      return (red << 16u) | (green << 8u) | blue;
+      return (std::uint32_t{WidenChannel(red5, 0x1Fu)} << 16u) |
+             (std::uint32_t{WidenChannel(green6, 0x3Fu)} << 8u) | WidenChannel(blue5, 0x1Fu);
     }
     case 24:
     case 32:

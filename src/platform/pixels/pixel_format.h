@@ -17,8 +17,8 @@ inline std::uint32_t BytesPerPixel(std::uint32_t bitsPerPixel) {
 // Writes the colour as one pixel of the given depth at the address.
 void StorePixel(std::uint8_t* pixel, std::uint32_t bitsPerPixel, std::uint32_t rgb);
 
-// Reads one pixel of the given depth back as a 0xRRGGBB colour (palette lookup for 8 bits,
-// 5- and 6-bit channels widened by repeating their top bits).
+// Reads one pixel of the given depth back as a 0xRRGGBB colour: the pixel's colour wherever it
+// is shown or written (palette lookup for 8 bits, 5- and 6-bit channels widened by WidenChannel).
 std::uint32_t LoadPixel(const std::uint8_t* pixel, std::uint32_t bitsPerPixel);
 
 }  // namespace platform

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/pixels/pixel_format.h"
+#include "png_pixels.h"
+#include "scratch_directory.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -187,6 +190,52 @@ TEST_F(ScaledWindowTest, PresentShowsEachPixelAsABlock) {
       EXPECT_EQ(wrong, 0);
     }
   }
+}
+
+// A picture of 16 bits holds each of the 65,536 pixel values once; the window shows every one in
+// the colour that the capture tool's PNG of the same picture holds, read back by a PNG reader.
+TEST_F(ScaledWindowTest, ShowsEvery16BitValueInTheColourOfItsPng) {
+  constexpr std::uint32_t kSide = 256;
+  std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 2);
+  for (std::uint32_t value = 0; value < kSide * kSide; ++value) {
+    pixels[2 * value] = static_cast<std::uint8_t>(value);
+    pixels[2 * value + 1] = static_cast<std::uint8_t>(value >> 8);
+  }
+  platform::SdlBackend backend({16, 1, kSide, kSide});
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("every value", 1, 1, &area)) << backend.WindowFailure();
+  backend.Present(platform::Frame{pixels.data(), kSide * 2, kSide, kSide, 16});
+  SDL_Surface* surface = SDL_GetWindowSurface(FindWindow("every value"));
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+
+  test_common::ScratchDirectory scratch("sdl_backend_test");
+  ASSERT_FALSE(scratch.Path().empty()) << "no scratch directory";
+  const std::string png = scratch.PathOf("every-value.png");
+  std::string error;
+  ASSERT_TRUE(tools::WritePng(png.c_str(), kSide, kSide, 16, pixels.data(), kSide * 2, nullptr, &error))
+      << error;
+  tools_testing::PngPixels picture;
+  ASSERT_TRUE(tools_testing::ReadPngPixels(png, &picture, &error)) << error;
+  ASSERT_EQ(picture.pixels.size(), std::size_t{kSide} * kSide);
+
+  int wrong = 0;
+  for (std::uint32_t value = 0; value < kSide * kSide; ++value) {
+    const std::uint32_t x = value % kSide;
+    const std::uint32_t y = value / kSide;
+    Uint32 shownPixel = 0;
+    std::memcpy(&shownPixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    Uint8 red = 0;
+    Uint8 green = 0;
+    Uint8 blue = 0;
+    SDL_GetRGB(shownPixel, surface->format, &red, &green, &blue);
+    const std::uint32_t shown = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+    const std::uint32_t written = picture.pixels[value] & 0xFFFFFFu;
+    if (shown != written && ++wrong <= 3)
+      ADD_FAILURE() << "pixel value 0x" << std::hex << value << ": the window shows " << shown
+                    << ", the PNG holds " << written;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

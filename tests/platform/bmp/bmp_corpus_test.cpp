@@ -72,14 +72,6 @@ std::string TestName(const ::testing::TestParamInfo<CorpusFile>& info) {
   return name;
 }
 
-// The bit count of a BMP file, from its core or info header.
-unsigned BitCount(const std::vector<std::uint8_t>& file) {
-  if (file.size() < 30) return 0;
-  const unsigned headerSize = file[14] | file[15] << 8;
-  const std::size_t at = headerSize == 12 ? 24 : 28;
-  return file[at] | file[at + 1] << 8;
-}
-
 int Channel(std::uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
 
 // Compares a decoded bitmap with its reference picture, channel by channel within tolerance.
@@ -124,16 +116,15 @@ bool DecodeCorpusFile(const CorpusFile& entry, DecodedBitmap* bitmap, std::strin
   return DecodeBmp(exact, bitmap, reason);
 }
 
-void ExpectMatchesReference(const CorpusFile& entry, const DecodedBitmap& bitmap,
-                            const std::vector<std::uint8_t>& bytes) {
+void ExpectMatchesReference(const CorpusFile& entry, const DecodedBitmap& bitmap) {
   ASSERT_FALSE(entry.reference.empty()) << entry.file << " has no reference picture";
   testing::ReferencePicture picture;
   std::string why;
   ASSERT_TRUE(testing::ReadReferencePicture(kCorpus + "/ref/" + entry.reference, &picture, &why)) << why;
-  // 5- and 6-bit channels may be widened to 8 bits by rounding or by repeating their top bits.
-  // The 11-bit channels of one file were made from a finer picture than its 8-bit reference, and
-  // one red level rounds the other way.
-  const int tolerance = BitCount(bytes) == 16 || entry.file == "q/rgb32-111110.bmp" ? 1 : 0;
+  // Channels of every width are widened to their nearest 8-bit levels, as the references are. The
+  // 11-bit channels of one file were made from a finer picture than its 8-bit reference, and one
+  // red level rounds the other way.
+  const int tolerance = entry.file == "q/rgb32-111110.bmp" ? 1 : 0;
   EXPECT_TRUE(MatchesReference(bitmap, picture, tolerance)) << entry.file << " vs " << entry.reference;
 }
 
@@ -157,7 +148,7 @@ TEST_P(GoodFile, DecodesToItsReference) {
   std::string reason;
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(DecodeCorpusFile(GetParam(), &bitmap, &reason, &bytes)) << reason;
-  ExpectMatchesReference(GetParam(), bitmap, bytes);
+  ExpectMatchesReference(GetParam(), bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, GoodFile, ::testing::ValuesIn(ManifestPart('g')), TestName);
@@ -184,7 +175,7 @@ TEST_P(QuestionableFile, DecodesToItsReferenceOrIsRefusedOnPurpose) {
     return;
   }
   ASSERT_TRUE(decoded) << reason;
-  ExpectMatchesReference(GetParam(), bitmap, bytes);
+  ExpectMatchesReference(GetParam(), bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, QuestionableFile, ::testing::ValuesIn(ManifestPart('q')), TestName);
@@ -205,7 +196,7 @@ TEST_P(BadFile, IsRefusedOrDecodedWithinBounds) {
   EXPECT_EQ(bitmap.pixels.size(), std::size_t{bitmap.width} * bitmap.height);
   EXPECT_LE(bitmap.pixels.size(), 64 * bytes.size());
   EXPECT_LE(bitmap.pixels.size(), kMaxDecodedPixels);
-  if (!GetParam().reference.empty()) ExpectMatchesReference(GetParam(), bitmap, bytes);
+  if (!GetParam().reference.empty()) ExpectMatchesReference(GetParam(), bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BadFile, ::testing::ValuesIn(ManifestPart('b')), TestName);

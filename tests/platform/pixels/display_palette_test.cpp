@@ -63,6 +63,8 @@ TEST(PixelFormatTest, StoresAndLoadsEachDepth) {
       {8, 0x000000, {0}, 0x000000},
       {16, 0xFF8010, {0x02, 0xFC}, 0xFF8210},
       {16, 0xFFFFFF, {0xFF, 0xFF}, 0xFFFFFF},
+      // Channels of 3 (of 31) and 7 (of 63) come back as their nearest 8-bit levels, 25 and 28.
+      {16, 0x181C18, {0xE3, 0x18}, 0x191C19},
       {24, 0x123456, {0x56, 0x34, 0x12}, 0x123456},
       {32, 0x123456, {0x56, 0x34, 0x12, 0x00}, 0x123456},
   };
@@ -75,6 +77,17 @@ TEST(PixelFormatTest, StoresAndLoadsEachDepth) {
   }
   EXPECT_FALSE(platform::IsSupportedDepth(15));
   EXPECT_EQ(platform::BytesPerPixel(24), 3u);
+}
+
+// Every 16-bit pixel's colour narrows back to the same pixel, so that a window surface of 16 bits
+// shows exactly the pixel that was drawn.
+TEST(PixelFormatTest, Every16BitPixelNarrowsBackToItself) {
+  for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
+    const std::uint8_t pixel[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    std::uint8_t stored[2] = {};
+    platform::StorePixel(stored, 16, platform::LoadPixel(pixel, 16));
+    ASSERT_EQ(stored[0] | (std::uint32_t{stored[1]} << 8), value);
+  }
 }
 
 }  // namespace
