@@ -12,6 +12,7 @@
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
 #include "support/printable_text.h"
+#include "support/program_identity.h"
 
 namespace platform {
 
@@ -265,8 +266,8 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   const bool sizeGiven = settings_.width != 0 && settings_.height != 0;
   const std::uint64_t windowWidth = sizeGiven ? settings_.width : std::uint64_t{width} * settings_.scale;
   const std::uint64_t windowHeight = sizeGiven ? settings_.height : std::uint64_t{height} * settings_.scale;
-  const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kMaxWindowSide));
-  const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kMaxWindowSide));
+  const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kLargestClientSide));
+  const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kLargestClientSide));
   window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
@@ -370,7 +371,7 @@ bool SdlBackend::PollEvent(Event* event) {
 
 void SdlBackend::Present(const Frame& frame) {
   if (window_ == nullptr || frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = WindowSurface();
   if (surface == nullptr) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const SDL_PixelFormat* format = surface->format;
@@ -424,6 +425,24 @@ void SdlBackend::Present(const Frame& frame) {
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
+}
+
+SDL_Surface* SdlBackend::WindowSurface() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (surfaceFailed_ && width == failedWidth_ && height == failedHeight_) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  surfaceFailed_ = surface == nullptr;
+  if (surfaceFailed_) {
+    // Said once, and not tried again, until the window's size changes: the demo runs on, and
+    // shows its picture again once the window is made small enough to hold one.
+    failedWidth_ = width;
+    failedHeight_ = height;
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot show the window at %d x %d: %s\n", width, height,
+                 SdlError().c_str());
+  }
+  return surface;
 }
 
 void SdlBackend::ShowMessageBox(const char* caption, const char* text) {
