@@ -92,6 +92,7 @@ void HeadlessBackend::SleepMilliseconds(std::uint32_t milliseconds) {
 void HeadlessBackend::ReportOutOfMemory(const char* what) {
   // Kept without allocating, as memory is short.
   if (shortage_[0] == '\0') std::snprintf(shortage_.data(), shortage_.size(), "%s", what);
+  ++shortageReports_;
 }
 
 void HeadlessBackend::PushEvent(const Event& event) { events_.push_back(event); }
@@ -120,6 +121,8 @@ std::uint32_t HeadlessBackend::ScreenHeight() const { return screenHeight_; }
 std::uint64_t HeadlessBackend::PresentCount() const { return presents_; }
 
 const char* HeadlessBackend::Shortage() const { return shortage_.data(); }
+
+std::uint32_t HeadlessBackend::ShortageReports() const { return shortageReports_; }
 
 const std::vector<HeadlessBackend::MessageBox>& HeadlessBackend::MessageBoxes() const {
   return messageBoxes_;

@@ -44,7 +44,7 @@ class HeadlessBackend final : public Backend {
   std::uint64_t ClockFrequency() const override;
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
-  // Keeps the first report, for Shortage, and writes nothing.
+  // Keeps the first report, for Shortage, counts them all, and writes nothing.
   void ReportOutOfMemory(const char* what) override;
 
   // What the caller drives and reads back.
@@ -65,6 +65,7 @@ class HeadlessBackend final : public Backend {
   // client area"): frames from then on are not what the screen should show. Empty while nothing
   // was short.
   const char* Shortage() const;
+  std::uint32_t ShortageReports() const;
   const std::vector<MessageBox>& MessageBoxes() const;
   std::uint64_t TotalSleepMilliseconds() const;
   std::uint32_t SleepCalls() const;
@@ -81,6 +82,7 @@ class HeadlessBackend final : public Backend {
   std::uint32_t screenHeight_ = 0;
   std::uint64_t presents_ = 0;
   std::array<char, 64> shortage_{};
+  std::uint32_t shortageReports_ = 0;
   std::vector<MessageBox> messageBoxes_;
   std::uint64_t clockMicroseconds_ = 0;
   std::uint64_t sleptMilliseconds_ = 0;
