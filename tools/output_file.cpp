@@ -164,7 +164,13 @@ std::string OutputFile::TemporaryName() const {
   const std::size_t kept = std::min(name_.size(), room);
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char random[kSuffixLetters] = {};
-  ::getentropy(random, sizeof random);
+  // Without the system's randomness (a kernel too old to give it), names that differ at each try.
+  static unsigned tries = 0;
+  if (::getentropy(random, sizeof random) != 0) {
+    const unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + ++tries;
+    for (std::size_t index = 0; index < kSuffixLetters; ++index)
+      random[index] = static_cast<unsigned char>(seed >> (index * 5));
+  }
   std::string name = name_.substr(0, kept) + ".";
   for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
   return name;
