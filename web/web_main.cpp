@@ -15,6 +15,7 @@
 #include "platform/backends/web_backend.h"
 #include "platform/win32/window_services.h"
 #include "support/printable_text.h"
+#include "support/program_identity.h"
 #include "tools/bmp_writer.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_replay.h"
@@ -69,7 +70,7 @@ int RunCapture(const std::vector<Parameter>& query) {
       if (file == nullptr ||
           std::fwrite(parameter.value.data(), 1, parameter.value.size(), file) != parameter.value.size() ||
           std::fclose(file) != 0) {
-        std::fprintf(stderr, "quorvane3-capture: cannot keep the input script\n");
+        std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": cannot keep the input script\n");
         return 2;
       }
       arguments.emplace_back("--input");
@@ -79,7 +80,7 @@ int RunCapture(const std::vector<Parameter>& query) {
       arguments.push_back("--" + parameter.name);
       arguments.push_back(parameter.value);
     } else {
-      std::fprintf(stderr, "quorvane3-capture: unknown parameter %s\n",
+      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": unknown parameter %s\n",
                    support::Quoted(parameter.name).c_str());
       return 2;
     }
@@ -95,7 +96,7 @@ int RunCapture(const std::vector<Parameter>& query) {
   std::string error;
   if (!capture::ParseOptions(arguments, &options, &request, &error) ||
       !capture::ReadScripts(&options, &script, &error)) {
-    std::fprintf(stderr, "quorvane3-capture: %s\n", error.c_str());
+    std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
     return 2;
   }
   return capture::Replay(options, script, &tools::WriteBmp);

@@ -5,43 +5,83 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 
 namespace support {
 
-RegularFile OpenRegularFile(const char* name, int flags, mode_t mode) {
+namespace {
+
+RegularFile Refused(mode_t type) {
   RegularFile file;
+  file.notRegular = true;
+  file.type = type & S_IFMT;
+  return file;
+}
+
+RegularFile Failed(int error) {
+  RegularFile file;
+  file.error = error;
+  return file;
+}
+
+}  // namespace
+
+RegularFile OpenRegularFile(const char* name, int flags, mode_t mode) {
+  const bool follow = (flags & O_NOFOLLOW) == 0;
+  struct stat status {};
+  if ((follow ? stat(name, &status) : lstat(name, &status)) == 0) {
+    if (!S_ISREG(status.st_mode)) return Refused(status.st_mode);
+  } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
+    return Failed(errno);
+  }
+
   const int descriptor = ::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (descriptor < 0) {
-    file.error = errno;
-    // A directory opened for writing, and a FIFO without a reader or a device without its device
-    // opened without waiting, fail here; a regular file never fails for these reasons.
-    file.notRegular = file.error == EISDIR || file.error == ENXIO;
-    if (file.notRegular) file.error = 0;
-    return file;
+    // Something else took the name after the look. A directory opened for writing, a FIFO
+    // without a reader or a device without its device, and with O_NOFOLLOW a symbolic link, fail
+    // here; a regular file never fails for these reasons.
+    const int error = errno;
+    if (error == EISDIR) return Refused(S_IFDIR);
+    if (error == ENXIO) return Refused(0);
+    if (error == ELOOP && !follow) return Refused(S_IFLNK);
+    return Failed(error);
   }
-  struct stat status {};
   if (fstat(descriptor, &status) != 0) {
-    file.error = errno;
+    const int error = errno;
     close(descriptor);
-    return file;
+    return Failed(error);
   }
   if (!S_ISREG(status.st_mode)) {
     close(descriptor);
-    file.notRegular = true;
-    return file;
+    return Refused(status.st_mode);
   }
   // The rest of the file's life is ordinary blocking input and output.
   const int statusFlags = fcntl(descriptor, F_GETFL);
   if (statusFlags == -1 || fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) == -1) {
-    file.error = errno;
+    const int error = errno;
     close(descriptor);
-    return file;
+    return Failed(error);
   }
+  RegularFile file;
   file.descriptor = descriptor;
   file.size = status.st_size;
   return file;
+}
+
+const char* FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+ssize_t ReadRetrying(int descriptor, void* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(descriptor, buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
 }
 
 }  // namespace support

@@ -1,10 +1,11 @@
 #pragma once
-// Opening the files that the demo reads and creates (its bitmaps and its log) so that no file
-// can stop it: a FIFO, a device or a directory under one of those names is refused at once
-// instead of being waited on or read from.
+// Opening the files that the programs read and create (the demo's bitmaps and log, the capture
+// tool's scripts) so that no file can stop them: a FIFO, a device or a directory under one of
+// those names is refused at once instead of being waited on or read from.
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace support {
@@ -14,13 +15,24 @@ struct RegularFile {
   int error = 0;            // the errno of a failed open; 0 when the file was refused as not regular
   std::int64_t size = 0;    // the file's size in bytes when it was opened
   bool notRegular = false;  // the name exists and is something other than a regular file
+  mode_t type = 0;          // for a name refused as not regular: its file type (S_IFIFO ...), or 0
 };
 
-// Opens the file with the flags (O_RDONLY, or O_WRONLY with O_CREAT and O_APPEND as wanted) and
-// the mode for a file that it creates. The open itself never waits: it is made with O_NONBLOCK,
-// so a FIFO without a partner or a slow device answers at once, and O_NOCTTY, so a terminal
-// never becomes the process's own. Whatever opened is then checked with fstat, and anything but a
-// regular file is closed again. The descriptor is close-on-exec.
+// Opens the file with the flags (O_RDONLY, or O_WRONLY with O_CREAT and O_APPEND as wanted, and
+// O_NOFOLLOW where a symbolic link must not be followed) and the mode for a file that it creates.
+// What the name holds is looked at first, and anything but a regular file (with O_NOFOLLOW, a
+// symbolic link too) is refused without being opened, as opening alone can act on it: it lets a
+// FIFO's waiting writer go on, or a device start. The open itself never waits: it is made with
+// O_NONBLOCK, so a FIFO that took the name in the meantime answers at once, and O_NOCTTY, so a
+// terminal never becomes the process's own. Whatever opened is checked again with fstat, and
+// anything but a regular file is closed again. The descriptor is close-on-exec.
 RegularFile OpenRegularFile(const char* name, int flags, mode_t mode);
+
+// What a file of the given mode is, for messages: "a directory", "a FIFO", "a symbolic link" ...,
+// and "not a regular file" for a type it does not name (or 0).
+const char* FileKind(mode_t mode);
+
+// read(2), started again when a signal interrupts it before anything was read.
+ssize_t ReadRetrying(int descriptor, void* buffer, std::size_t size);
 
 }  // namespace support

@@ -1,19 +1,25 @@
 // The capture tool as a whole program: the demo's own entry point, scene and loop over the
 // headless backend, driven by a script.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/bmp/bmp_reader.h"
@@ -54,21 +60,74 @@ class CaptureToolTest : public ::testing::Test {
                     File("stdout.txt"));
   }
 
-  // Runs "prefix tool arguments" in the shell, the standard output going to `out`. A run that
-  // hangs is ended after a generous while, so that it fails rather than blocks the test. In the
-  // sanitizer build the leak check's list of suppressions used stays out of the error output.
-  Result RunShell(const std::string& prefix, const std::string& arguments, const fs::path& out) const {
+  // Runs "prefix tool arguments" in the shell, the standard output going to `out`, and then the
+  // redirections given. A run that hangs is ended after a generous while, so that it fails rather
+  // than blocks the test. In the sanitizer build the leak check's list of suppressions used stays
+  // out of the error output.
+  Result RunShell(const std::string& prefix, const std::string& arguments, const fs::path& out,
+                  const std::string& redirections = "") const {
     const fs::path err = File("stderr.txt");
     const std::string command = prefix +
                                 " LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\"" +
                                 " timeout -k 10 60 '" + std::string(QUORVANE_CAPTURE) + "' " + arguments +
-                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+                                " >'" + out.string() + "' 2>'" + err.string() + "' " + redirections;
     Result result;
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (fs::is_regular_file(out)) result.out = Read(out);
     result.err = Read(err);
     return result;
+  }
+
+  // Starts the program with the arguments as a shell starts one in the foreground, with no signal
+  // ignored, its output going to the test's directory, and $TMPDIR set to `temporary` when one is
+  // given. Returns its process id.
+  pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
+              const fs::path& temporary = {}) const {
+    const std::string out = File("stdout.txt").string();
+    const std::string err = File("stderr.txt").string();
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    for (int signal : {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ}) ::signal(signal, SIG_DFL);
+    if (!temporary.empty()) ::setenv("TMPDIR", temporary.c_str(), 1);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+
+  // Whether the child has ended; it is left to be waited for.
+  static bool Ended(pid_t child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+           info.si_pid == child;
+  }
+
+  // Waits until `seen` holds while the child runs; false if the child ended first or if it never
+  // held in a generous while.
+  static bool RunsUntil(pid_t child, const std::function<bool()>& seen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (seen()) return true;
+      if (Ended(child)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  // The child's wait status once it has ended. One still running after a generous while is killed,
+  // which fails the test.
+  static int Wait(pid_t child) {
+    if (!RunsUntil(child, [child] { return Ended(child); })) {
+      ADD_FAILURE() << "the program did not end";
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child ? status : -1;
   }
 
   // The names in the test's directory, apart from the captured output.
@@ -411,6 +470,171 @@ TEST_F(CaptureToolTest, TheBitmapsBesideTheProgramAreFoundFromAnywhere) {
   const Result reference = Run("--frames 5 --out '" + File("reference.bmp").string() + "'");
   ASSERT_EQ(reference.status, 0) << reference.err;
   EXPECT_EQ(Read(out), Read(File("reference.bmp")));
+}
+
+// A client area that the tool cannot give memory ends the run with one line naming it and status 1
+// (no uncaught exception, no abort), and no picture: whether the screen's own memory or the copy
+// that the tool keeps of it runs short, at the first size or after a resize.
+TEST_F(CaptureToolTest, AClientAreaWithoutMemoryEndsTheRunWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limits that this test sets";
+#endif
+  struct Case {
+    std::string arguments;
+    std::uint64_t limitBytes;  // of address space
+  };
+  const Case cases[] = {
+      {"--size 16384x16384 --frames 2", 400000000},
+      {"--input '" + Script("size:16384x16384 3*.") + "'", 400000000},
+      {"--size 16384x16384 --depth 32 --frames 2", 500000000},
+  };
+  const std::vector<std::string> before = Entries();
+  for (const Case& c : cases) {
+    const Result result = RunShell("ulimit -v " + std::to_string(c.limitBytes / 1024) + ";",
+                                   "--assets '" + std::string(QUORVANE_BUILD_DIR) + "' --state " +
+                                       c.arguments + " --out '" + File("big.png").string() + "'",
+                                   File("stdout.txt"));
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_EQ(result.err, "quorvane3-capture: not enough memory for a 16384 x 16384 client area\n")
+        << c.arguments;
+    EXPECT_EQ(result.out, "") << c.arguments;
+    EXPECT_EQ(Entries(), before) << c.arguments;
+  }
+}
+
+// A run that a signal ends while the picture is being written leaves nothing of it: SIGINT and
+// SIGTERM end the tool by that signal as ever (a shell reports 130 and 143), and not even SIGKILL
+// leaves a temporary file behind. A picture of 16384 x 16384 at 32 bits takes a while to write.
+TEST_F(CaptureToolTest, APictureInterruptedWhileItIsWrittenLeavesNoFile) {
+  const std::string prefix = directory_.string() + "/";
+  // Whether the tool has a file open in the test's directory, other than its own output.
+  const auto writing = [&](pid_t child) {
+    std::error_code failed;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", failed)) {
+      const std::string target = fs::read_symlink(entry.path(), failed).string();
+      if (!failed && target.starts_with(prefix) && !target.ends_with("/stdout.txt") &&
+          !target.ends_with("/stderr.txt"))
+        return true;
+    }
+    return false;
+  };
+  for (int signal : {SIGINT, SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t child =
+        Start(QUORVANE_CAPTURE, {"--assets", QUORVANE_BUILD_DIR, "--size", "16384x16384", "--depth", "32",
+                                 "--frames", "1", "--out", File("big.png").string()});
+    ASSERT_GT(child, 0);
+    const bool caught = RunsUntil(child, [&] { return writing(child); });
+    if (caught) ::kill(child, signal);
+    const int status = Wait(child);
+    ASSERT_TRUE(caught) << "the picture was never seen being written; the tool said:\n"
+                        << Read(File("stderr.txt"));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+}
+
+// Descriptors 0 to 2 that the tool is started without are never taken by a file of its own: the
+// state lines never land in the demo's log, which stays empty, nor do the lines meant for stderr.
+// State lines that a closed stdout cannot take are an error, said on stderr where it is open.
+TEST_F(CaptureToolTest, ClosedStandardStreamsAreNeverTakenByTheLog) {
+  const fs::path assets = File("assets");
+  fs::create_directory(assets);
+  fs::copy_file(fs::path(QUORVANE_BUILD_DIR) / "font.bmp", assets / "font.bmp");
+  ASSERT_EQ(::mkfifo((assets / "tiles.bmp").c_str(), 0600), 0);  // refused with a line on stderr
+  const std::string cannotWrite = "quorvane3-capture: cannot write to standard output: Bad file descriptor\n";
+  struct Case {
+    const char* arguments;
+    const char* closed;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--frames 3 --state", ">&-", 1, cannotWrite},
+      {"--frames 3 --state", "<&- >&-", 1, cannotWrite},
+      {"--frames 3", ">&-", 0, ""},
+      {"--frames 3 --state", "2>&-", 0, ""},
+      {"--frames 3 --state", "<&- >&- 2>&-", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments) + " " + c.closed);
+    fs::remove(assets / "debug.log");
+    const Result result =
+        RunShell("", "--assets '" + assets.string() + "' " + c.arguments, File("stdout.txt"), c.closed);
+    EXPECT_EQ(result.status, c.status);
+    if (std::string(c.closed).find("2>&-") == std::string::npos) {
+      EXPECT_TRUE(result.err.starts_with(assets.string() + "/tiles.bmp: cannot load bitmap")) << result.err;
+      EXPECT_TRUE(result.err.ends_with(c.err)) << result.err;
+    }
+    ASSERT_TRUE(fs::is_regular_file(assets / "debug.log"));
+    EXPECT_EQ(fs::file_size(assets / "debug.log"), 0u) << Read(assets / "debug.log");
+  }
+}
+
+// An --out name as long as the directory allows is written, though a temporary name made by
+// adding to it would not fit, whether it is new or replaces a file; nothing else is left.
+TEST_F(CaptureToolTest, TheLongestNameIsWrittenAfterTheRun) {
+  const long longest = ::pathconf(directory_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 8);
+  for (const char* ending : {".png", ".bmp"}) {
+    const std::string name = std::string(static_cast<std::size_t>(longest) - 4, 'n') + ending;
+    for (bool exists : {false, true}) {
+      SCOPED_TRACE(std::string(ending) + (exists ? ", replacing a file" : ", a new file"));
+      if (exists) std::ofstream(File(name)) << "old";
+      const Result result = Run("--frames 3 --out '" + File(name).string() + "'");
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_GT(fs::file_size(File(name)), 1000u);
+      EXPECT_EQ(Entries(), std::vector<std::string>{name});
+    }
+    fs::remove(File(name));
+  }
+}
+
+// Without --assets the tool runs in a directory of its own under $TMPDIR, holding the bitmaps that
+// come with it: the demo's log never lands beside the program (in the installation), and the
+// directory goes when the run ends, also when SIGINT or SIGTERM ends it. The program is a copy
+// with its bitmaps beside it, as the build leaves it.
+TEST_F(CaptureToolTest, WithoutAssetsTheRunLeavesNothingBesideTheProgramOrBehind) {
+  const fs::path program = File("program");
+  const fs::path temporary = File("tmp");
+  fs::create_directories(program);
+  fs::create_directories(temporary);
+  for (const char* name : {"quorvane3-capture", "tiles.bmp", "font.bmp"})
+    fs::copy_file(fs::path(QUORVANE_BUILD_DIR) / name, program / name);
+  const std::string copy = (program / "quorvane3-capture").string();
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const fs::path& folder : {program, temporary})
+      for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = leftovers();
+
+  const int status = Wait(Start(copy, {"--frames", "5", "--out", File("copy.bmp").string()}, temporary));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(File("stderr.txt"));
+  const Result reference = Run("--frames 5 --out '" + File("reference.bmp").string() + "'");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  EXPECT_EQ(Read(File("copy.bmp")), Read(File("reference.bmp")));
+  EXPECT_EQ(leftovers(), before);
+
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t child = Start(copy, {"--frames", "100000000"}, temporary);
+    ASSERT_GT(child, 0);
+    // Running once the demo has made its log in the run's directory.
+    const bool running = RunsUntil(child, [&] {
+      std::error_code failed;
+      for (const auto& entry : fs::directory_iterator(temporary, failed))
+        if (fs::exists(entry.path() / "debug.log", failed)) return true;
+      return false;
+    });
+    if (running) ::kill(child, signal);
+    const int ended = Wait(child);
+    ASSERT_TRUE(running) << "the run never started; the tool said:\n" << Read(File("stderr.txt"));
+    EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == signal) << "wait status " << ended;
+    EXPECT_EQ(leftovers(), before);
+  }
 }
 
 }  // namespace

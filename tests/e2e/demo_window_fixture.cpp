@@ -62,7 +62,8 @@ void DemoWindowFixture::StartDemoProcess(const std::map<std::string, std::string
                                          const std::vector<std::string>& arguments,
                                          const std::string& workingDirectory) {
   ChildSetup setup;
-  setup.arguments = {QUORVANE_E2E_DEMO};
+  setup.arguments = launcher_;
+  setup.arguments.push_back(QUORVANE_E2E_DEMO);
   setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
   setup.environment = environment;
   setup.workingDirectory = workingDirectory;

@@ -75,6 +75,9 @@ class DemoWindowFixture : public ::testing::Test {
   std::string DemoOutput() const;
 
   std::string scratch_;
+  // What starts the demo, before its path and arguments: nothing, or a program that starts it in
+  // turn, such as {"prlimit", "--as=400000000"}.
+  std::vector<std::string> launcher_;
   VirtualDisplay display_;
   XConnection x_ = nullptr;
   XWindowId window_ = 0;

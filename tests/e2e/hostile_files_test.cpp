@@ -48,5 +48,27 @@ TEST_F(HostileFilesTest, FifosAreRefusedAndTheDemoRunsOn) {
   }
 }
 
+// Descriptors 0 to 2 that the demo is started without are never taken by a file or a connection
+// of its own: the line about a missing bitmap, meant for a closed stderr, goes nowhere (not into
+// its log, not into its connection to the X server), and the demo runs on and quits on Escape.
+class ClosedStreamsTest : public DemoWindowFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClosedStreamsTest, AreNeverTakenOver) {
+  const std::string work = scratch_ + "/work";
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(QUORVANE_E2E_FONT, (work + "/font.bmp").c_str()), 0);  // and no tiles.bmp
+  launcher_ = {"sh", "-c", std::string("exec \"$@\" ") + GetParam(), "sh"};
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {}, work));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  struct stat log {};
+  ASSERT_EQ(stat((work + "/debug.log").c_str(), &log), 0);
+  EXPECT_EQ(log.st_size, 0) << ReadWholeFile(work + "/debug.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, ClosedStreamsTest, ::testing::Values("2>&-", "<&- >&- 2>&-"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? std::string("Stderr") : std::string("AllThree");
+                         });
+
 }  // namespace
 }  // namespace e2e

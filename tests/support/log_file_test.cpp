@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "fifo_watchdog.h"
@@ -86,11 +87,12 @@ TEST_F(LogFileTest, UnopenablePathGivesMinusOneSilently) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-// A FIFO (with or without a reader), a device or a directory under the log's name is refused at
-// once, with one line that names it in full, and is left as it was. The name is given relative
-// to the working directory, as the demo gives it.
+// A FIFO (with or without a reader), a device, a directory or a symbolic link under the log's name
+// is refused at once, with one line that names it in full, and is left as it was; a link is never
+// followed, so a link that leads nowhere never has its target created in another directory. The
+// name is given relative to the working directory, as the demo gives it.
 TEST_F(LogFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
-  enum class Kind { Fifo, FifoWithReader, Device, Directory };
+  enum class Kind { Fifo, FifoWithReader, Device, Directory, LinkToNothing, LinkToAFile };
   struct Case {
     const char* name;
     Kind kind;
@@ -98,7 +100,12 @@ TEST_F(LogFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
   const Case cases[] = {{"fifo", Kind::Fifo},
                         {"fifo with a reader", Kind::FifoWithReader},
                         {"link to /dev/null", Kind::Device},
-                        {"directory", Kind::Directory}};
+                        {"directory", Kind::Directory},
+                        {"link to a missing file in another directory", Kind::LinkToNothing},
+                        {"link to a file in another directory", Kind::LinkToAFile}};
+  const std::string elsewhere = directory + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  std::ofstream(elsewhere + "/old.log") << "kept";
   char* previous = getcwd(nullptr, 0);
   ASSERT_NE(previous, nullptr);
   ASSERT_EQ(chdir(directory.c_str()), 0);
@@ -120,6 +127,12 @@ TEST_F(LogFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
       case Kind::Directory:
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
         break;
+      case Kind::LinkToNothing:
+        ASSERT_EQ(symlink((elsewhere + "/new.log").c_str(), path.c_str()), 0);
+        break;
+      case Kind::LinkToAFile:
+        ASSERT_EQ(symlink((elsewhere + "/old.log").c_str(), path.c_str()), 0);
+        break;
     }
     for (bool append : {true, false}) {
       SCOPED_TRACE(append);
@@ -137,6 +150,7 @@ TEST_F(LogFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
     struct stat status {};
     ASSERT_EQ(lstat(path.c_str(), &status), 0);
     EXPECT_FALSE(S_ISREG(status.st_mode)) << "the name was replaced by a file";
+    EXPECT_NE(access((elsewhere + "/new.log").c_str(), F_OK), 0) << "a link's target was created";
     if (reader >= 0) close(reader);
     if (test.kind == Kind::Directory)
       rmdir(path.c_str());
@@ -145,6 +159,10 @@ TEST_F(LogFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
   }
   EXPECT_EQ(chdir(previous), 0);
   free(previous);
+  std::ifstream kept(elsewhere + "/old.log");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  unlink((elsewhere + "/old.log").c_str());
+  rmdir(elsewhere.c_str());
 }
 
 }  // namespace

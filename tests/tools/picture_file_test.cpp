@@ -23,6 +23,7 @@
 #include "platform/pixels/display_palette.h"
 #include "scratch_directory.h"
 #include "tools/bmp_writer.h"
+#include "tools/output_file.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -32,16 +33,23 @@ namespace fs = std::filesystem;
 using Writer = bool (*)(const char*, std::uint32_t, std::uint32_t, std::uint32_t, const std::uint8_t*,
                         std::uint32_t, const platform::PaletteEntry*, std::string*);
 
+// A writer, and the way its file is written: without a name until it is complete (where the file
+// system allows it), or under a temporary name (where it does not).
 struct WriterCase {
   const char* name;
   Writer write;
+  bool unnamed;
 };
 
 void PrintTo(const WriterCase& writer, std::ostream* out) { *out << writer.name; }
 
 class PictureFileTest : public ::testing::TestWithParam<WriterCase> {
  protected:
-  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory"; }
+  void SetUp() override {
+    ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory";
+    tools::UseUnnamedFiles(GetParam().unnamed);
+  }
+  void TearDown() override { tools::UseUnnamedFiles(true); }
 
   std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
 
@@ -195,9 +203,132 @@ TEST_P(PictureFileTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(Listing().size(), 1u);
 }
 
+// Every name that the directory can hold can be written, also one that leaves no room for a
+// temporary name made by adding to it; nothing else is left beside it.
+TEST_P(PictureFileTest, WritesEveryNameThatTheDirectoryCanHold) {
+  const long longest = ::pathconf(scratch_.Path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 8);
+  for (std::size_t length : {std::size_t{249}, static_cast<std::size_t>(longest)}) {
+    const std::string name = std::string(length - 4, 'n') + ".pic";
+    for (bool exists : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (exists ? " bytes, replacing a file" : " bytes, a new file"));
+      const std::string path = PathOf(name);
+      if (exists) std::ofstream(path) << "old";
+      std::string error;
+      ASSERT_TRUE(Write(path, &error)) << error;
+      EXPECT_GT(fs::file_size(path), 1000u);
+      EXPECT_EQ(Listing().size(), 1u);
+    }
+    fs::remove(PathOf(name));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, PictureFileTest,
-                         ::testing::Values(WriterCase{"bmp", &tools::WriteBmp},
-                                           WriterCase{"png", &tools::WritePng}),
+                         ::testing::Values(WriterCase{"bmp", &tools::WriteBmp, true},
+                                           WriterCase{"png", &tools::WritePng, true},
+                                           WriterCase{"bmp_named", &tools::WriteBmp, false},
+                                           WriterCase{"png_named", &tools::WritePng, false}),
                          [](const ::testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+
+// A signal that ends the process while the file is being written leaves nothing of it, and an
+// older file of the same name as it was; a signal after the commit leaves the new file. The file
+// is written by a child process, which stops part way (or after the commit) until the signal
+// comes. SIGKILL cannot be caught: only a file without a name is sure to go with the process.
+class OutputFileSignalTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory"; }
+
+  // Starts a child that writes part of the file (all of it and commits, when `commit`), then tells
+  // the parent and waits for the end. Returns its id once it has told.
+  pid_t StartWriter(const std::string& path, bool commit) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      // As a program is started by a shell in the foreground: none of the signals ignored.
+      for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+          ::signal(signal, SIG_DFL);
+      }
+      tools::UseUnnamedFiles(GetParam());
+      tools::OutputFile file;
+      std::string error;
+      const bool done =
+          file.Open(path.c_str(), &error) && file.Write("partial", 7) && (!commit || file.Commit(&error));
+      const char told = done ? 'y' : 'n';
+      if (::write(ready[1], &told, 1) != 1 || !done) ::_exit(3);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char told = 'n';
+    const bool heard = child > 0 && ::read(ready[0], &told, 1) == 1 && told == 'y';
+    ::close(ready[0]);
+    if (child > 0 && !heard) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      return -1;
+    }
+    return child;
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names = scratch_.Entries();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  test_common::ScratchDirectory scratch_{"output_file_signal_test"};
+};
+
+TEST_P(OutputFileSignalTest, LeavesNothingOfAnInterruptedFile) {
+  const bool unnamed = GetParam();
+  std::vector<int> signals = {SIGHUP, SIGINT, SIGTERM};
+  if (unnamed) signals.push_back(SIGKILL);
+  const std::string path = scratch_.PathOf("picture.bmp");
+  for (int signal : signals) {
+    for (bool exists : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (exists ? ", replacing a file" : ", a new file"));
+      fs::remove(path);
+      if (exists) std::ofstream(path) << "old";
+      const std::vector<std::string> before = Names();
+      const pid_t child = StartWriter(path, false);
+      ASSERT_GT(child, 0) << "the child could not start writing";
+      // While it is written, the file has a name of its own only where it cannot go without one.
+      EXPECT_EQ(Names().size(), before.size() + (unnamed ? 0 : 1));
+      ASSERT_EQ(::kill(child, signal), 0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+      EXPECT_EQ(Names(), before);
+      EXPECT_EQ(Read(path), exists ? "old" : "");
+    }
+  }
+}
+
+TEST_P(OutputFileSignalTest, KeepsACommittedFile) {
+  const std::string path = scratch_.PathOf("picture.bmp");
+  for (bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "replacing a file" : "a new file");
+    if (exists) std::ofstream(path) << "old";
+    const pid_t child = StartWriter(path, true);
+    ASSERT_GT(child, 0) << "the child could not write the file";
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_EQ(Names(), std::vector<std::string>{"picture.bmp"});
+    EXPECT_EQ(Read(path), "partial");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutputFileSignalTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Unnamed" : "Named";
+                         });
 
 }  // namespace

@@ -4,16 +4,22 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/backends/backend.h"
+#include "platform/pixels/pixel_format.h"
 #include "support/floating_chars.h"
 #include "support/printable_text.h"
+#include "support/program_identity.h"
 #include "tools/capture/script.h"
 
 namespace capture {
 
+static_assert(platform::kLargestClientSide == 16384, "the help and the error messages give this limit");
+
 // The synopsis, which begins the help too.
-#define QUORVANE_CAPTURE_USAGE                                                                \
-  "usage: quorvane3-capture [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] " \
-  "[--input SCRIPT] [--frames N] [--out FILE.bmp|FILE.png] [--state] [--help] [--version]"
+#define QUORVANE_CAPTURE_USAGE                                                                      \
+  "usage: " QUORVANE_CAPTURE_NAME                                                                   \
+  " [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] [--input SCRIPT] [--frames N] " \
+  "[--out FILE.bmp|FILE.png] [--state] [--help] [--version]"
 
 const char* const kUsage = QUORVANE_CAPTURE_USAGE;
 
@@ -34,8 +40,6 @@ const char* const kHelp =
     "Script tokens: . nothing; +left +up +right +down +esc press a key, -left ... -esc release it;\n"
     "  +key:N -key:N any virtual-key code; close; size:WxH a resize; N*TOKEN the token N times.\n";
 // clang-format on
-
-const char* const kVersion = "quorvane3-capture " QUORVANE_VERSION "\n";
 
 namespace {
 
@@ -106,8 +110,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
       if (!ParseSize(value, &options->width, &options->height)) expected = "WxH, each side from 0 to 16384";
     } else if (name == "--depth") {
       if (!ParseNumber(std::string_view(value), &options->bitsPerPixel) ||
-          (options->bitsPerPixel != 8 && options->bitsPerPixel != 16 && options->bitsPerPixel != 24 &&
-           options->bitsPerPixel != 32)) {
+          !platform::IsSupportedDepth(options->bitsPerPixel)) {
         expected = "8, 16, 24 or 32";
       }
     } else if (name == "--frame-ms") {

@@ -8,7 +8,7 @@
 namespace capture {
 
 struct Options {
-  std::string assets;  // empty: the bitmaps that come with the program
+  std::string assets;  // empty: the bitmaps that come with the program, in a directory of the run's own
   std::uint32_t width = 640;
   std::uint32_t height = 480;
   std::uint32_t bitsPerPixel = 8;
@@ -26,8 +26,6 @@ enum class Request { kRun, kHelp, kVersion };
 extern const char* const kUsage;
 // The synopsis and every option, one line each, for --help.
 extern const char* const kHelp;
-// The name and version, for --version.
-extern const char* const kVersion;
 
 // Parses the arguments (without the program name) from left to right; --help and --version take
 // effect where they stand, and what follows them is not looked at. False with a one-line error

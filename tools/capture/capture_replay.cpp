@@ -1,10 +1,8 @@
 #include "tools/capture/capture_replay.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/main_loop.h"
@@ -13,21 +11,10 @@
 #include "platform/pixels/display_palette.h"
 #include "platform/win32/window_services.h"
 #include "support/printable_text.h"
+#include "support/program_identity.h"
+#include "support/standard_streams.h"
 #include "worm/steering_input.h"
 #include "worm/worm.h"
-
-namespace capture {
-
-bool FlushStandardOutput() {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int reason = errno;
-  std::fprintf(stderr, "quorvane3-capture: cannot write to the standard output%s%s\n",
-               reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
-  return false;
-}
-
-}  // namespace capture
 
 namespace {
 
@@ -40,6 +27,8 @@ class CaptureRun {
   // Called at the start of every pass's message pump. Before it, `pumps_` frames have run.
   void BeginPass() {
     if (pumps_ > 0) {
+      // A frame that could not be shown is not what the demo would show: the run ends there.
+      if (Short()) std::exit(Fail());
       ReportFrame(pumps_);
       if (pumps_ == options_.frames) std::exit(Finish());
     }
@@ -49,6 +38,7 @@ class CaptureRun {
 
   // Called when the demo has quit by itself, after the frame of its last pass.
   int EndAfterQuit() {
+    if (Short()) return Fail();
     if (pumps_ > 0) ReportFrame(pumps_);
     return Finish();
   }
@@ -73,13 +63,24 @@ class CaptureRun {
                 g_speedChange, g_turnChange, static_cast<double>(g_averageFrameTime));
   }
 
+  bool Short() const { return backend_->Shortage()[0] != '\0'; }
+
+  // After the state lines of the frames that were shown, the reason that the run ends.
+  int Fail() const {
+    support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
+    std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": not enough memory for %s\n", backend_->Shortage());
+    return 1;
+  }
+
   int Finish() const {
-    if (!capture::FlushStandardOutput()) return 1;
+    if (Short()) return Fail();
+    if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
     if (options_.out.empty()) return 0;
     const std::uint32_t width = backend_->ScreenWidth();
     const std::uint32_t height = backend_->ScreenHeight();
     if (width == 0 || height == 0) {
-      std::fprintf(stderr, "quorvane3-capture: nothing to write to %s: the client area shows no picture\n",
+      std::fprintf(stderr,
+                   QUORVANE_CAPTURE_NAME ": nothing to write to %s: the client area shows no picture\n",
                    support::Quoted(options_.out).c_str());
       return 1;
     }
@@ -88,7 +89,7 @@ class CaptureRun {
     std::string error;
     if (!writePicture_(options_.out.c_str(), width, height, depth, backend_->Screen().data(), pitch,
                        platform::DisplayPalette().data(), &error)) {
-      std::fprintf(stderr, "quorvane3-capture: %s\n", error.c_str());
+      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
       return 1;
     }
     return 0;

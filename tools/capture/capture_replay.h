@@ -24,13 +24,10 @@ bool ReadScripts(Options* options, Script* script, std::string* error);
 
 // Runs the demo in the current working directory, which holds its bitmaps: after every frame one
 // state line on stdout when the options ask for it, and after the last one the client area written
-// to options.out with the writer when a file is named. Returns the exit status. When the frame
+// to options.out with the writer when a file is named. A frame that cannot be shown for want of
+// memory ends the run, saying so, with status 1. Returns the exit status. When the frame
 // count is reached while the demo still runs, the process ends there (std::exit) with that
 // status. Runs once per process; the options and the script must live until then.
 int Replay(const Options& options, const Script& script, PictureWriter writePicture);
-
-// Flushes the standard output. False, with a line on stderr saying so, when any of it could not
-// be written.
-bool FlushStandardOutput();
 
 }  // namespace capture

@@ -1,7 +1,6 @@
 #include "tools/capture/script.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,7 @@
 
 #include "platform/win32/win32_types.h"
 #include "support/printable_text.h"
-#include "tools/output_file.h"
+#include "support/regular_file.h"
 
 namespace capture {
 namespace {
@@ -120,7 +119,7 @@ bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* heigh
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         *width <= kLargestSide && *height <= kLargestSide;
+         *width <= platform::kLargestClientSide && *height <= platform::kLargestClientSide;
 }
 
 void Script::Append(const Step& step, std::uint64_t count) {
@@ -165,31 +164,23 @@ bool Script::Player::Next(Step* step) {
 
 bool ScriptReader::Read(const std::string& path, std::string* error) {
   const std::string shown = support::Quoted(path);
-  const std::string tooLarge = "the input script " + shown + " is too large: at most " +
-                               std::to_string(kLargestScriptBytes >> 20) + " MiB of script are read";
   // Only a regular file is opened: opening a FIFO could wait for a writer, and a device could
   // deliver bytes without end.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    *error = "cannot read the input script " + shown + ": " + std::strerror(errno);
+  const support::RegularFile opened = support::OpenRegularFile(path.c_str(), O_RDONLY, 0);
+  if (opened.notRegular) {
+    *error = "the input script " + shown + " is " + support::FileKind(opened.type) +
+             (opened.type != 0 ? ", not a regular file" : "");
     return false;
   }
-  if (!S_ISREG(status.st_mode)) {
-    *error = "the input script " + shown + " is " + tools::FileKind(status.st_mode) + ", not a regular file";
+  if (opened.descriptor < 0) {
+    *error = "cannot read the input script " + shown + ": " + std::strerror(opened.error);
     return false;
   }
-  if (static_cast<std::uint64_t>(status.st_size) > kLargestScriptBytes - bytesRead_) {
+  const Descriptor file{opened.descriptor};
+  const std::string tooLarge = "the input script " + shown + " is too large: at most " +
+                               std::to_string(kLargestScriptBytes >> 20) + " MiB of script are read";
+  if (static_cast<std::uint64_t>(opened.size) > kLargestScriptBytes - bytesRead_) {
     *error = tooLarge;
-    return false;
-  }
-  // Opened without waiting, and checked again, in case the name changed hands after the look.
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
-    *error = "cannot read the input script " + shown + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    *error = "the input script " + shown + " is " + tools::FileKind(status.st_mode) + ", not a regular file";
     return false;
   }
 
@@ -197,9 +188,8 @@ bool ScriptReader::Read(const std::string& path, std::string* error) {
   token_.clear();
   std::vector<char> buffer(std::size_t{1} << 16);
   for (;;) {
-    const ssize_t size = ::read(file.fd, buffer.data(), buffer.size());
+    const ssize_t size = support::ReadRetrying(file.fd, buffer.data(), buffer.size());
     if (size < 0) {
-      if (errno == EINTR) continue;
       *error = "cannot read the input script " + shown + ": " + std::strerror(errno);
       return false;
     }

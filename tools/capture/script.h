@@ -19,8 +19,6 @@
 
 namespace capture {
 
-// The largest side of the client area, for --size and size:WxH alike.
-inline constexpr std::uint32_t kLargestSide = 16384;
 // The most passes a script may describe in all.
 inline constexpr std::uint64_t kMostPasses = std::uint64_t{1} << 40;
 // The largest script, in bytes, of all --input files together.
@@ -40,7 +38,7 @@ struct Step {
 // The event that the window system delivers for the step; false for kNothing.
 bool EventOf(const Step& step, platform::Event* event);
 
-// "WxH", each side from 0 to kLargestSide.
+// "WxH", each side from 0 to platform::kLargestClientSide, for --size and size:WxH alike.
 bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height);
 
 class Script {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/program_identity.h"
+
 namespace platform {
 
 namespace {
@@ -17,10 +19,14 @@ Backend& CurrentBackend() {
   // A program that uses the stand-in without choosing where its window goes is wrong, and running
   // it without a window would hide that: stop at once, loudly.
   if (g_installedBackend == nullptr) {
-    std::fputs("quorvane3: no backend installed before the window services were used\n", stderr);
+    std::fputs(QUORVANE_DEMO_NAME ": no backend installed before the window services were used\n", stderr);
     std::abort();
   }
   return *g_installedBackend;
+}
+
+void Backend::ReportOutOfMemory(const char* what) {
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": not enough memory for %s\n", what);
 }
 
 }  // namespace platform

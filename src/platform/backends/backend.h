@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// The largest side of a client area that the programs ask for: the window's first size, the
+// capture tool's sizes. A window system's own limit lies above it (X11 sizes are 16-bit), and a
+// picture of that size already takes 16384 x 16384 x 4 bytes, 1 GiB, in the window's format.
+inline constexpr std::uint32_t kLargestClientSide = 16384;
+
 enum class EventKind : std::uint8_t {
   KeyDown,    // a key pressed, auto-repeat included
   KeyUp,      // a key released
@@ -68,6 +73,10 @@ class Backend {
   virtual std::uint64_t ClockFrequency() const = 0;
   virtual std::uint64_t ClockCount() const = 0;
   virtual void SleepMilliseconds(std::uint32_t milliseconds) = 0;
+  // The stand-in could not get the memory for `what` ("a 640 x 480 client area"), which is not
+  // shown as it should be until it changes; called once for each such change. By default one line
+  // on stderr says so and the program runs on.
+  virtual void ReportOutOfMemory(const char* what);
 };
 
 // The backend that the stand-in's services use; the process installs one before WinMain runs.

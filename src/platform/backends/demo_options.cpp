@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "support/printable_text.h"
+#include "support/program_identity.h"
 
 namespace platform {
 
-static_assert(SdlBackend::kMaxWindowSide == 16384 && SdlBackend::kMaxScale == 4,
+static_assert(kLargestClientSide == 16384 && SdlBackend::kMaxScale == 4,
               "the help and the error messages give these limits");
 
-const char kDemoUsage[] = "usage: quorvane3 [--size WxH] [--scale N] [--help] [--version]";
+#define QUORVANE_DEMO_USAGE "usage: " QUORVANE_DEMO_NAME " [--size WxH] [--scale N] [--help] [--version]"
 
-const char kDemoHelp[] =
-    "usage: quorvane3 [--size WxH] [--scale N] [--help] [--version]\n"
+const char kDemoUsage[] = QUORVANE_DEMO_USAGE;
+
+const char kDemoHelp[] = QUORVANE_DEMO_USAGE
+    "\n"
     "Steer a worm over a tiled arena: the arrow keys steer, Escape quits. Reads tiles.bmp and\n"
     "font.bmp from the working directory and creates debug.log there.\n"
     "\n"
@@ -22,8 +25,6 @@ const char kDemoHelp[] =
     "  --scale N    show each picture pixel as an N x N block, N from 1 to 4 (default: 1)\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the name and version and exit\n";
-
-std::string DemoVersion() { return std::string("quorvane3 ") + QUORVANE_VERSION; }
 
 namespace {
 
@@ -34,7 +35,7 @@ bool ParseNumber(std::string_view text, std::uint32_t* value) {
 }
 
 bool ParseSide(std::string_view text, std::uint32_t* side) {
-  return ParseNumber(text, side) && *side >= 1 && *side <= SdlBackend::kMaxWindowSide;
+  return ParseNumber(text, side) && *side >= 1 && *side <= kLargestClientSide;
 }
 
 bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {

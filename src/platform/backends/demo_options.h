@@ -12,7 +12,7 @@ namespace platform {
 enum class DemoRequest {
   Run,      // open the window with the settings
   Help,     // print kDemoHelp on stdout
-  Version,  // print DemoVersion() on stdout
+  Version,  // print the version line on stdout
   Misuse,   // print the error and kDemoUsage on stderr
 };
 
@@ -24,9 +24,6 @@ struct DemoCommandLine {
 
 extern const char kDemoUsage[];
 extern const char kDemoHelp[];
-
-// "quorvane3 <version>".
-std::string DemoVersion();
 
 // Reads the arguments that follow the program's name. Options take their values as the next
 // argument or after "=" (--scale 2, --scale=2); a later one of the same option replaces an earlier

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/pixels/pixel_format.h"
 
@@ -42,9 +43,18 @@ bool HeadlessBackend::PollEvent(Event* event) {
 void HeadlessBackend::Present(const Frame& frame) {
   const std::uint32_t bytesPerPixel = BytesPerPixel(frame.bitsPerPixel);
   const std::size_t rowBytes = std::size_t{frame.width} * bytesPerPixel;
-  const std::size_t size = rowBytes * frame.height;
-  // The screen keeps its memory from frame to frame; it grows only when the client area does.
-  screen_.resize(size);
+  // The screen keeps its memory from frame to frame; it grows only when the client area does. A
+  // frame that it cannot hold is not shown, and the screen keeps the last one that it could.
+  try {
+    if (rowBytes != 0 && frame.height > screen_.max_size() / rowBytes) throw std::bad_alloc();
+    screen_.resize(rowBytes * frame.height);
+  } catch (const std::bad_alloc&) {
+    char what[64];
+    std::snprintf(what, sizeof what, "a %u x %u client area", frame.width, frame.height);
+    ReportOutOfMemory(what);
+    return;
+  }
+  const std::size_t size = screen_.size();
   screenWidth_ = frame.width;
   screenHeight_ = frame.height;
   if (frame.pixels != nullptr && rowBytes != 0) {
@@ -79,6 +89,12 @@ void HeadlessBackend::SleepMilliseconds(std::uint32_t milliseconds) {
   lastSleep_ = milliseconds;
 }
 
+void HeadlessBackend::ReportOutOfMemory(const char* what) {
+  // Kept without allocating, as memory is short.
+  if (shortage_[0] == '\0') std::snprintf(shortage_.data(), shortage_.size(), "%s", what);
+  ++shortageReports_;
+}
+
 void HeadlessBackend::PushEvent(const Event& event) { events_.push_back(event); }
 
 void HeadlessBackend::SetFrameCostMicroseconds(std::uint64_t microseconds) {
@@ -103,6 +119,10 @@ std::uint32_t HeadlessBackend::ScreenWidth() const { return screenWidth_; }
 std::uint32_t HeadlessBackend::ScreenHeight() const { return screenHeight_; }
 
 std::uint64_t HeadlessBackend::PresentCount() const { return presents_; }
+
+const char* HeadlessBackend::Shortage() const { return shortage_.data(); }
+
+std::uint32_t HeadlessBackend::ShortageReports() const { return shortageReports_; }
 
 const std::vector<HeadlessBackend::MessageBox>& HeadlessBackend::MessageBoxes() const {
   return messageBoxes_;

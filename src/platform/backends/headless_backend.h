@@ -4,6 +4,7 @@
 // Tests, the capture tool and the benchmarks run on it, so every run gives the same picture for
 // the same input.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -43,6 +44,8 @@ class HeadlessBackend final : public Backend {
   std::uint64_t ClockFrequency() const override;
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
+  // Keeps the first report, for Shortage, counts them all, and writes nothing.
+  void ReportOutOfMemory(const char* what) override;
 
   // What the caller drives and reads back.
   void PushEvent(const Event& event);
@@ -58,6 +61,11 @@ class HeadlessBackend final : public Backend {
   std::uint32_t ScreenWidth() const;
   std::uint32_t ScreenHeight() const;
   std::uint64_t PresentCount() const;
+  // What could not be given memory first, by the stand-in or by Present itself ("a 640 x 480
+  // client area"): frames from then on are not what the screen should show. Empty while nothing
+  // was short.
+  const char* Shortage() const;
+  std::uint32_t ShortageReports() const;
   const std::vector<MessageBox>& MessageBoxes() const;
   std::uint64_t TotalSleepMilliseconds() const;
   std::uint32_t SleepCalls() const;
@@ -73,6 +81,8 @@ class HeadlessBackend final : public Backend {
   std::uint32_t screenWidth_ = 0;
   std::uint32_t screenHeight_ = 0;
   std::uint64_t presents_ = 0;
+  std::array<char, 64> shortage_{};
+  std::uint32_t shortageReports_ = 0;
   std::vector<MessageBox> messageBoxes_;
   std::uint64_t clockMicroseconds_ = 0;
   std::uint64_t sleptMilliseconds_ = 0;

@@ -11,12 +11,16 @@
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
 #include "support/printable_text.h"
+#include "support/program_identity.h"
 
 namespace platform {
 
 namespace {
 
 bool HasText(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// SDL's error when an allocation of its own failed (SDL_OutOfMemory).
+constexpr char kSdlOutOfMemory[] = "Out of memory";
 
 // The Win32 virtual-key code of an SDL key, or 0 for a key that the stand-in does not pass on.
 std::uint32_t VirtualKey(SDL_Keycode key) {
@@ -266,8 +270,8 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   const bool sizeGiven = settings_.width != 0 && settings_.height != 0;
   const std::uint64_t windowWidth = sizeGiven ? settings_.width : std::uint64_t{width} * settings_.scale;
   const std::uint64_t windowHeight = sizeGiven ? settings_.height : std::uint64_t{height} * settings_.scale;
-  const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kMaxWindowSide));
-  const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kMaxWindowSide));
+  const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kLargestClientSide));
+  const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kLargestClientSide));
   window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
@@ -275,8 +279,11 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
     return false;
   }
   // The window's pixels: without them it would run on unseen (a Wayland window is shown only
-  // once it has a picture), so their failure is the window's.
-  if (SDL_GetWindowSurface(window_) == nullptr) {
+  // once it has a picture), so their failure is the window's. Only a lack of memory for them is
+  // not: that is said once when a frame is shown, and the demo runs on until the window is made
+  // small enough (WindowSurface).
+  SDL_ClearError();
+  if (SDL_GetWindowSurface(window_) == nullptr && std::strcmp(SDL_GetError(), kSdlOutOfMemory) != 0) {
     const std::string error = SdlError();
     windowFailure_ = "cannot get the window's surface from SDL's " +
                      support::PrintableText(SDL_GetCurrentVideoDriver()) + " video driver" +
@@ -382,7 +389,7 @@ bool SdlBackend::PollEvent(Event* event) {
 
 void SdlBackend::Present(const Frame& frame) {
   if (window_ == nullptr || frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = WindowSurface();
   if (surface == nullptr) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const SDL_PixelFormat* format = surface->format;
@@ -434,6 +441,24 @@ void SdlBackend::Present(const Frame& frame) {
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
+}
+
+SDL_Surface* SdlBackend::WindowSurface() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (surfaceFailed_ && width == failedWidth_ && height == failedHeight_) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  surfaceFailed_ = surface == nullptr;
+  if (surfaceFailed_) {
+    // Said once, and not tried again, until the window's size changes: the demo runs on, and
+    // shows its picture again once the window is made small enough to hold one.
+    failedWidth_ = width;
+    failedHeight_ = height;
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot show the window at %d x %d: %s\n", width, height,
+                 SdlError().c_str());
+  }
+  return surface;
 }
 
 void SdlBackend::ShowMessageBox(const char* caption, const char* text) {

@@ -13,6 +13,7 @@
 
 #include "platform/backends/backend.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace platform {
@@ -20,15 +21,12 @@ namespace platform {
 class SdlBackend final : public Backend {
  public:
   static constexpr std::uint32_t kMaxScale = 4;
-  // The largest window side that the backend asks for: the window system's own limit lies above
-  // it (X11 sizes are 16-bit), and the window's own picture of that size already takes
-  // 16384 x 16384 x 4 bytes, 1 GiB.
-  static constexpr std::uint32_t kMaxWindowSide = 16384;
 
   struct Settings {
     std::uint32_t bitsPerPixel = 8;  // the display mode's depth for the stand-in's surfaces
     std::uint32_t scale = 1;         // window pixels per picture pixel, across and down: 1 to kMaxScale
-    // The window's first client size in window pixels; 0 x 0: the size asked for, times the scale.
+    // The window's first client size in window pixels, each side at most kLargestClientSide; 0 x 0:
+    // the size asked for, times the scale.
     std::uint32_t width = 0;
     std::uint32_t height = 0;
   };
@@ -59,6 +57,7 @@ class SdlBackend final : public Backend {
   bool StartVideo();
   std::uint32_t PictureSize(int windowPixels) const;
   std::int32_t PicturePosition(int windowPixels) const;
+  SDL_Surface* WindowSurface();
 
   Settings settings_;
   SDL_Window* window_ = nullptr;
@@ -67,6 +66,10 @@ class SdlBackend final : public Backend {
   std::string videoFailure_;  // why the video could not be started
   std::string windowFailure_;
   bool windowClosed_ = false;  // SDL follows a window's close request with a quit: report one Close
+  // The window size at which SDL could not make the window's own picture, until the size changes.
+  bool surfaceFailed_ = false;
+  int failedWidth_ = 0;
+  int failedHeight_ = 0;
   // The window's pixel value of each palette entry, for the 8-bit display mode, and the window
   // format it was built for.
   std::array<std::uint32_t, 256> paletteLookup_{};

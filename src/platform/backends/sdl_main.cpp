@@ -2,39 +2,38 @@
 // over to WinMain, which the application defines. The application's build compiles this file into
 // the demo itself.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/backends/backend.h"
 #include "platform/backends/demo_options.h"
 #include "platform/backends/sdl_backend.h"
 #include "platform/win32/window_services.h"
+#include "support/program_identity.h"
+#include "support/standard_streams.h"
 
 namespace {
 
 // Prints the text on stdout; a failed write (a full disk, a closed pipe) is an error, exit 1.
 int PrintAndExit(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "quorvane3: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  std::fputs(text.c_str(), stdout);
+  return support::FlushStandardOutput(QUORVANE_DEMO_NAME) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  support::ReserveStandardDescriptors();
   // Help, the version and a misuse are answered before anything else: no window, no file.
   const platform::DemoCommandLine command = platform::ParseDemoCommandLine(argc - 1, argv + 1);
   switch (command.request) {
     case platform::DemoRequest::Help:
       return PrintAndExit(platform::kDemoHelp);
     case platform::DemoRequest::Version:
-      return PrintAndExit(platform::DemoVersion() + "\n");
+      return PrintAndExit(support::VersionLine(QUORVANE_DEMO_NAME) + "\n");
     case platform::DemoRequest::Misuse:
-      std::fprintf(stderr, "quorvane3: %s\n%s\n", command.error.c_str(), platform::kDemoUsage);
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n%s\n", command.error.c_str(), platform::kDemoUsage);
       return 2;
     case platform::DemoRequest::Run:
       break;
@@ -48,10 +47,16 @@ int main(int argc, char** argv) {
   }
   platform::SdlBackend backend(command.settings);
   platform::InstallBackend(&backend);
-  const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+  int result = 1;
+  try {
+    result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+  } catch (const std::bad_alloc&) {
+    // The places that can run on without the memory do; anywhere else the demo ends, saying why.
+    std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);
+  }
   platform::InstallBackend(nullptr);
   // After the set-up's own messages, the reason that no window could be opened.
   if (!backend.WindowFailure().empty())
-    std::fprintf(stderr, "quorvane3: %s\n", backend.WindowFailure().c_str());
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", backend.WindowFailure().c_str());
   return result;
 }

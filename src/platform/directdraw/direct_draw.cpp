@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -220,19 +221,32 @@ void IDirectDrawSurface::FollowClientArea() {
       static_cast<std::uint32_t>(std::max<std::int64_t>(std::int64_t{client.right} - client.left, 0));
   const auto height =
       static_cast<std::uint32_t>(std::max<std::int64_t>(std::int64_t{client.bottom} - client.top, 0));
-  if (width == width_ && height == height_) return;
+  if (width == width_ && height == height_) {
+    shortage_ = false;
+    return;
+  }
+  // A size that did not fit is not tried again (nor reported again) until the client area changes.
+  if (shortage_ && width == shortWidth_ && height == shortHeight_) return;
   const std::uint32_t pitch = PitchFor(std::min(width, kMaxSurfaceSide), bitsPerPixel_);
   const std::uint64_t bytes = std::uint64_t{pitch} * std::min(height, kMaxSurfaceSide);
   try {
+    if (platform::InjectedFaults().primarySurfaceMemory) throw std::bad_alloc();
     // Where size_t has 32 bits (the web build), the largest client areas do not even have a size.
     if (bytes > pixels_.max_size()) throw std::bad_alloc();
     // Shrinking keeps the memory; only a larger client area than ever before allocates.
     pixels_.assign(static_cast<std::size_t>(bytes), 0);
   } catch (const std::bad_alloc&) {
-    pixels_.clear();
-    width_ = height_ = pitch_ = 0;
+    // The memory and the size held so far stay (a failed assign leaves them as they were): the
+    // screen runs on at the size it can hold, showing the top left of the client area.
+    shortage_ = true;
+    shortWidth_ = width;
+    shortHeight_ = height;
+    char what[64];
+    std::snprintf(what, sizeof what, "a %u x %u client area", width, height);
+    platform::CurrentBackend().ReportOutOfMemory(what);
     return;
   }
+  shortage_ = false;
   width_ = std::min(width, kMaxSurfaceSide);
   height_ = std::min(height, kMaxSurfaceSide);
   pitch_ = pitch;

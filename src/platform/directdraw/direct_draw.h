@@ -164,6 +164,8 @@ class IDirectDrawSurface {
   bool Busy() const { return locked_ || dc_ != nullptr; }
   // The primary surface's memory follows the window's client area: its size, and where it lies
   // on the screen. Reallocates only when the size changed, and never while the memory is out.
+  // When the memory for a new size cannot be had, the backend is told once, and the surface keeps
+  // the memory and the size that it has.
   void FollowClientArea();
   // Shows the primary surface's memory in the window at once.
   void ShowPrimary() const;
@@ -185,6 +187,9 @@ class IDirectDrawSurface {
   platform::DrawingDevice* device_ = nullptr;  // held for the surface's lifetime
   std::int32_t screenX_ = 0;                   // primary: where its memory lies on the screen
   std::int32_t screenY_ = 0;
+  bool shortage_ = false;  // primary: the client size below got no memory, and has not changed since
+  std::uint32_t shortWidth_ = 0;
+  std::uint32_t shortHeight_ = 0;
 };
 
 class IDirectDraw3 {

@@ -78,8 +78,7 @@ HANDLE RefuseLoad(LPCSTR name, const std::string& reason, DWORD error) {
 long long ReadAll(int descriptor, std::vector<std::uint8_t>* bytes) {
   std::size_t done = 0;
   while (done < bytes->size()) {
-    const ssize_t got = read(descriptor, bytes->data() + done, bytes->size() - done);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = support::ReadRetrying(descriptor, bytes->data() + done, bytes->size() - done);
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);

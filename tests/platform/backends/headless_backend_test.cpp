@@ -35,6 +35,23 @@ TEST(HeadlessBackendTest, PresentKeepsTheRowsWithoutTheirPadding) {
   EXPECT_EQ(backend.PresentCount(), 1u);
 }
 
+// A frame larger than the screen's memory can be is not shown, and the screen keeps the last one.
+TEST(HeadlessBackendTest, AFrameWithoutMemoryIsReportedAndTheLastOneStays) {
+  HeadlessBackend backend({.bitsPerPixel = 32});
+  const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
+  backend.Present(platform::Frame{pixel.data(), 4, 1, 1, 32});
+  EXPECT_STREQ(backend.Shortage(), "");
+  for (std::uint32_t side : {0xFFFFFFFFu, 0x80000000u}) {
+    backend.Present(platform::Frame{nullptr, 0, side, side, 32});
+    EXPECT_EQ(backend.ScreenWidth(), 1u) << side;
+    EXPECT_EQ(backend.Screen(), pixel) << side;
+    EXPECT_EQ(backend.PresentCount(), 1u) << side;
+  }
+  // The first shortage is kept; each is counted.
+  EXPECT_STREQ(backend.Shortage(), "a 4294967295 x 4294967295 client area");
+  EXPECT_EQ(backend.ShortageReports(), 2u);
+}
+
 TEST(HeadlessBackendTest, MessageBoxIsRecordedAndWrittenToStderr) {
   HeadlessBackend backend;
   ::testing::internal::CaptureStderr();

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,66 @@ TEST_F(ScaledWindowTest, ShowsEvery16BitValueInTheColourOfItsPng) {
                     << ", the PNG holds " << written;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// Lowers the process's address-space limit to what it uses now and `more` bytes, for its lifetime.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::uint64_t more) {
+    getrlimit(RLIMIT_AS, &previous_);
+    std::ifstream status("/proc/self/status");
+    std::uint64_t usedKiB = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmSize:")) usedKiB = std::strtoull(line.c_str() + 7, nullptr, 10);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = usedKiB * 1024 + more;
+    setrlimit(RLIMIT_AS, &lowered);
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+};
+
+// A window whose own picture cannot be given memory (16384 x 16384 takes 1 GiB) stays empty: the
+// backend says so once on stderr, not at every frame, runs on, and shows the picture again once
+// the window is small enough to hold one.
+TEST_F(ScaledWindowTest, AWindowPictureWithoutMemoryIsSaidOnceAndTheDemoRunsOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit that this test sets";
+#endif
+  platform::SdlBackend backend({8, 1, 16384, 16384});
+  platform::ClientArea area;
+  const std::uint8_t pixel = 1;
+  const platform::Frame frame{&pixel, 1, 1, 1, 8};
+  {
+    // The window opens all the same: only its picture lacks memory.
+    const AddressSpaceLimit limit(std::uint64_t{256} << 20);
+    ::testing::internal::CaptureStderr();
+    const bool opened = backend.OpenWindow("large", 1, 1, &area);
+    for (int pass = 0; opened && pass < 3; ++pass) backend.Present(frame);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvane3: cannot show the window at 16384 x 16384: Out of memory\n");
+    ASSERT_TRUE(opened) << backend.WindowFailure();
+  }
+  SDL_Window* window = FindWindow("large");
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 64, 48);
+  ::testing::internal::CaptureStderr();
+  backend.Present(frame);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->w, 64);
+  Uint32 value = 0;
+  std::memcpy(&value, surface->pixels, 4);
+  Uint8 red = 0;
+  Uint8 green = 0;
+  Uint8 blue = 0;
+  SDL_GetRGB(value, surface->format, &red, &green, &blue);
+  EXPECT_EQ((std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue, platform::LoadPixel(&pixel, 8));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/window_services.h"
 #include "platform_test_support.h"
@@ -434,6 +435,42 @@ TEST_F(PrimarySurfaceTest, FollowsTheClientSizeAndShowsNothingWhenMinimised) {
   PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
   EXPECT_EQ(Present(100, 50), DD_OK);
   EXPECT_EQ(backend_->PresentCount(), presents + 1);
+}
+
+// A client area that gets no memory: the backend hears of it once, the screen runs on at the size
+// that it holds, and a size that fits again is taken up as before.
+TEST_F(PrimarySurfaceTest, AClientAreaWithoutMemoryIsReportedOnceAndTheOldSizeRunsOn) {
+  MSG message{};
+  const auto resize = [&](std::uint32_t width, std::uint32_t height) {
+    platform::Event resized;
+    resized.kind = platform::EventKind::Resized;
+    resized.width = width;
+    resized.height = height;
+    backend_->PushEvent(resized);
+    PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+  };
+  ASSERT_EQ(Present(100, 50), DD_OK);
+  platform::InjectedFaults().primarySurfaceMemory = true;
+  resize(120, 90);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(Present(100, 50), DD_OK);
+  EXPECT_STREQ(backend_->Shortage(), "a 120 x 90 client area");
+  EXPECT_EQ(primary_->Width(), 64u);
+  EXPECT_EQ(primary_->Height(), 48u);
+  EXPECT_EQ(backend_->ScreenWidth(), 64u);
+  EXPECT_EQ(Screen(63, 47), Back(63, 47));
+
+  // Said once for each size that does not fit, not once a frame.
+  EXPECT_EQ(backend_->ShortageReports(), 1u);
+  resize(130, 90);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(Present(100, 50), DD_OK);
+  EXPECT_EQ(backend_->ShortageReports(), 2u);
+
+  // Memory again: the new size is taken up at once.
+  platform::InjectedFaults().primarySurfaceMemory = false;
+  resize(96, 72);
+  ASSERT_EQ(Present(100, 50), DD_OK);
+  EXPECT_EQ(primary_->Width(), 96u);
+  EXPECT_EQ(backend_->ScreenWidth(), 96u);
 }
 
 }  // namespace
