@@ -87,9 +87,15 @@ void UseUnnamedFiles(bool use) { g_useUnnamedFiles = use; }
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Open(const char* path, std::string* error) {
+bool OutputFile::Open(const char* path, std::string* error, Existing existing) {
   Discard();
   shown_ = support::Quoted(path);
+  existing_ = existing;
+  struct stat status {};
+  if (existing == Existing::kKeep && ::lstat(path, &status) == 0) {
+    if (error != nullptr) *error = "refusing to replace " + shown_ + ": it already exists";
+    return false;
+  }
   std::string target;
   std::string refusal;
   if (CheckOutputPath(path, &target, &refusal) != OutputProblem::kNone) {
@@ -105,7 +111,6 @@ bool OutputFile::Open(const char* path, std::string* error) {
 
   // A replaced file keeps its permissions; a new one gets what the umask allows, as if created
   // directly. The new file starts private and gets them once it is complete.
-  struct stat status {};
   if (::fstatat(directory_, name_.c_str(), &status, 0) == 0) {
     mode_ = status.st_mode & 0777;
   } else {
@@ -225,6 +230,7 @@ bool OutputFile::Commit(std::string* error) {
     return Fail(error, std::string("it has become ") + support::FileKind(status.st_mode) +
                            ", which is left as it is");
   }
+  if (existing_ == Existing::kKeep) return CommitBesideExisting(error);
   if (unnamed_) {
     bool placed = false;
     if (!LinkUnnamed(!taken, &placed)) return Fail(error, std::strerror(errno));
@@ -237,6 +243,29 @@ bool OutputFile::Commit(std::string* error) {
     return Fail(error, std::strerror(errno));
   temporary_.clear();
   removal_.reset();
+  return true;
+}
+
+bool OutputFile::CommitBesideExisting(std::string* error) {
+  // A link never replaces what holds its name, so a file that appeared since the look is kept.
+  const bool linked = unnamed_ ? ::linkat(AT_FDCWD, DescriptorPath(fd_).c_str(), directory_, name_.c_str(),
+                                          AT_SYMLINK_FOLLOW) == 0
+                               : ::linkat(directory_, temporary_.c_str(), directory_, name_.c_str(), 0) == 0;
+  if (!linked) {
+    const int linkError = errno;
+    return Fail(error, linkError == EEXIST ? std::string("it already exists, and is left as it is")
+                                           : std::string(std::strerror(linkError)));
+  }
+  // The file has its name; the temporary one, if it had one, goes.
+  if (unnamed_) {
+    ::close(fd_);
+    fd_ = -1;
+    unnamed_ = false;
+  } else {
+    ::unlinkat(directory_, temporary_.c_str(), 0);
+    temporary_.clear();
+    removal_.reset();
+  }
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@
 #include "tools/removal_on_signal.h"
 
 namespace tools {
+
+// What becomes of a file that already holds the name: replaced (the rule of the capture tool's
+// pictures), or kept, in which case the new file is refused (screenshots never replace a file).
+enum class Existing : std::uint8_t { kReplace, kKeep };
 
 enum class OutputProblem {
   kNone,
@@ -48,8 +53,9 @@ class OutputFile {
   ~OutputFile();
 
   // Checks the path and creates the file that takes the bytes. False, with one line in `error`,
-  // when the path is refused or the file cannot be made.
-  bool Open(const char* path, std::string* error);
+  // when the path is refused or the file cannot be made, or, when an existing file is to be kept,
+  // when the name is taken.
+  bool Open(const char* path, std::string* error, Existing existing = Existing::kReplace);
 
   // Buffers the bytes, writing them out as the buffer fills. False from the first failure on;
   // Commit then reports it.
@@ -66,6 +72,8 @@ class OutputFile {
   // Links the unnamed file under the target's name when that is free (`placed` then set), else
   // under a temporary name. False, with errno, when it cannot be linked.
   bool LinkUnnamed(bool nameFree, bool* placed);
+  // Gives the complete file its name only if the name is still free.
+  bool CommitBesideExisting(std::string* error);
   // A fresh name beside the target for a temporary file: the target's name, cut short where the
   // directory's names would not hold more, and a random suffix.
   std::string TemporaryName() const;
@@ -84,6 +92,7 @@ class OutputFile {
   std::vector<unsigned char> buffer_;
   std::size_t buffered_ = 0;
   int writeErrno_ = 0;  // the first failed write's error
+  Existing existing_ = Existing::kReplace;
 };
 
 }  // namespace tools

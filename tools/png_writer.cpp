@@ -84,15 +84,14 @@ bool Encode(PngJob* job) {
   return true;
 }
 
-}  // namespace
-
-bool WritePng(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
-              const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
-              std::string* error) {
+// Writes the picture; `existing` says what becomes of a file that holds the name.
+bool WritePicture(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
+                  const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
+                  std::string* error, Existing existing) {
   if (!CheckPicture("PNG", path, width, height, bitsPerPixel, pixels, pitch, palette, error)) return false;
 
   OutputFile file;
-  if (!file.Open(path, error)) return false;
+  if (!file.Open(path, error, existing)) return false;
   std::vector<std::uint8_t> row(bitsPerPixel == 16 ? static_cast<std::size_t>(width) * 3 : 0);
   PngJob job;
   job.file = &file;
@@ -110,6 +109,20 @@ bool WritePng(const char* path, std::uint32_t width, std::uint32_t height, std::
   if (encoded || job.writeFailed) return file.Commit(error);  // a failed write is reported by Commit
   SetWriteError(error, path, job.message[0] == '\0' ? "out of memory" : job.message);
   return false;
+}
+
+}  // namespace
+
+bool WritePng(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
+              const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
+              std::string* error) {
+  return WritePicture(path, width, height, bitsPerPixel, pixels, pitch, palette, error, Existing::kReplace);
+}
+
+bool WriteNewPng(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
+                 const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
+                 std::string* error) {
+  return WritePicture(path, width, height, bitsPerPixel, pixels, pitch, palette, error, Existing::kKeep);
 }
 
 }  // namespace tools

@@ -20,5 +20,10 @@ namespace tools {
 bool WritePng(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
               const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
               std::string* error);
+// The same under a name that no file holds: a file that has the name is kept, and the picture is
+// refused ("already exists").
+bool WriteNewPng(const char* path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
+                 const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry* palette,
+                 std::string* error);
 
 }  // namespace tools

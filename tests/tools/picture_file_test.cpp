@@ -223,6 +223,38 @@ TEST_P(PictureFileTest, WritesEveryNameThatTheDirectoryCanHold) {
   }
 }
 
+// A file that must not replace another (a screenshot): a name taken when the file is opened is
+// refused at once, and one taken while it is written is kept, the new file gone without a trace.
+TEST_P(PictureFileTest, AFileThatKeepsExistingOnesNeverReplacesOne) {
+  const std::string taken = PathOf("taken.png");
+  {
+    std::ofstream(taken) << "older";
+  }
+  tools::OutputFile refused;
+  std::string error;
+  EXPECT_FALSE(refused.Open(taken.c_str(), &error, tools::Existing::kKeep));
+  EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+
+  const std::string raced = PathOf("raced.png");
+  tools::OutputFile file;
+  ASSERT_TRUE(file.Open(raced.c_str(), &error, tools::Existing::kKeep)) << error;
+  ASSERT_TRUE(file.Write("newer", 5));
+  {
+    std::ofstream(raced) << "older";
+  }
+  EXPECT_FALSE(file.Commit(&error));
+  EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+  EXPECT_EQ(Read(raced), "older");
+
+  const std::string free = PathOf("free.png");
+  tools::OutputFile fresh;
+  ASSERT_TRUE(fresh.Open(free.c_str(), &error, tools::Existing::kKeep)) << error;
+  ASSERT_TRUE(fresh.Write("newer", 5));
+  ASSERT_TRUE(fresh.Commit(&error)) << error;
+  EXPECT_EQ(Read(free), "newer");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"free.png 1", "raced.png 1", "taken.png 1"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, PictureFileTest,
                          ::testing::Values(WriterCase{"bmp", &tools::WriteBmp, true},
                                            WriterCase{"png", &tools::WritePng, true},
