@@ -2,7 +2,10 @@
 // over to WinMain, which the application defines. The application's build compiles this file into
 // the demo itself.
 
+#include <signal.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +24,27 @@ int PrintAndExit(const std::string& text) {
     return 1;
   }
   return 0;
+}
+
+// The signal that asked the demo to stop, or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  g_stopSignal = signal;
+  platform::SdlBackend::RequestClose();
+}
+
+// SIGINT and SIGTERM close the window as its close button does: the loop ends at its next pass,
+// ahead of any input that waits, and the demo exits with 128 plus the signal's number, as a shell
+// reports a process that a signal ended. The handler serves once: a second signal, should the
+// window system hold up the pass, ends the process at once.
+void HandleStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace
@@ -48,10 +72,11 @@ int main(int argc, char** argv) {
   }
   platform::SdlBackend backend(command.settings);
   platform::InstallBackend(&backend);
+  HandleStopSignals();
   const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
   platform::InstallBackend(nullptr);
   // After the set-up's own messages, the reason that no window could be opened.
   if (!backend.WindowFailure().empty())
     std::fprintf(stderr, "quorvane3: %s\n", backend.WindowFailure().c_str());
-  return result;
+  return g_stopSignal != 0 ? 128 + g_stopSignal : result;
 }
