@@ -50,8 +50,15 @@ void HandleStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the first argument: only say whether the rest would run the demo, printing nothing: status
+  // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
+  // answers when run with them. The installed launcher asks this before it touches the disk.
+  const bool checkOnly = argc > 1 && std::strcmp(argv[1], "--check-arguments") == 0;
+  const int first = checkOnly ? 2 : 1;
+  const platform::DemoCommandLine command = platform::ParseDemoCommandLine(argc - first, argv + first);
+  if (checkOnly) return command.request == platform::DemoRequest::Run ? 0 : 1;
+
   // Help, the version and a misuse are answered before anything else: no window, no file.
-  const platform::DemoCommandLine command = platform::ParseDemoCommandLine(argc - 1, argv + 1);
   switch (command.request) {
     case platform::DemoRequest::Help:
       return PrintAndExit(platform::kDemoHelp);
