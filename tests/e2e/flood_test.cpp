@@ -1,7 +1,9 @@
-// Ending the demo after a burst of input. 2,000 taps of Left, typed as fast as xdotool types, come
+// Ending the demo after a flood of input. 2,000 taps of Left, typed as fast as xdotool types, come
 // faster than the demo's loop takes messages (one per pass); a request to end that follows them
 // (Escape, the close button, SIGTERM, SIGINT) must still end the demo, with the request's status.
-// How long it takes is recorded, never asserted: the watchdog only catches a demo that never ends.
+// A far larger flood holds up a pass inside the window system's own event handling; a signal must
+// end the demo even then. How long it takes is recorded, never asserted: the watchdog only catches
+// a demo that never ends.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -74,6 +76,31 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
                          ::testing::Values(EndCase{"Escape", EndBy::Escape, 0},
                                            EndCase{"CloseButton", EndBy::CloseButton, 0},
                                            EndCase{"SIGTERM", EndBy::Terminate, 128 + SIGTERM},
+                                           EndCase{"SIGINT", EndBy::Interrupt, 128 + SIGINT}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// 100,000 taps sent to the window at once: the window system's own handling of key releases looks
+// through every event that waits for each one, so taking them all holds up one pass of the loop
+// for minutes. SIGINT and SIGTERM end the demo all the same, with their status.
+class SignalDuringAFloodTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SignalDuringAFloodTest, EndsTheDemoThoughThePassIsHeldUp) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  SendKeyTaps(x_, window_, "Left", 100000);
+  const EndCase& end = GetParam();
+  ASSERT_EQ(kill(demo_, end.by == EndBy::Terminate ? SIGTERM : SIGINT), 0);
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
+      << "the demo was still running " << kWatchdogMs << " ms after " << end.name;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == end.status)
+      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+      << DemoErrors();
+  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAFloodTest,
+                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate, 128 + SIGTERM},
                                            EndCase{"SIGINT", EndBy::Interrupt, 128 + SIGINT}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 

@@ -3,6 +3,8 @@
 // the demo itself.
 
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -29,20 +31,43 @@ int PrintAndExit(const std::string& text) {
 // The signal that asked the demo to stop, or 0.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
+// How long the demo may take to end after the signal before it ends without the rest of its
+// orderly close: the window system's own handling of a flood of input can hold up a pass for
+// minutes, and a signal must end the demo within a fifth of a second all the same.
+constexpr long kStopDeadlineNanoseconds = 150'000'000;
+timer_t g_stopDeadline{};
+bool g_stopDeadlineMade = false;
+
+void OnStopDeadline(int) { _exit(128 + g_stopSignal); }
+
 void OnStopSignal(int signal) {
+  if (g_stopSignal != 0) return;  // the first signal counts, and its deadline stands
   g_stopSignal = signal;
   platform::SdlBackend::RequestClose();
+  if (g_stopDeadlineMade) {
+    itimerspec deadline{};
+    deadline.it_value.tv_nsec = kStopDeadlineNanoseconds;
+    timer_settime(g_stopDeadline, 0, &deadline, nullptr);
+  }
 }
 
 // SIGINT and SIGTERM close the window as its close button does: the loop ends at its next pass,
 // ahead of any input that waits, and the demo exits with 128 plus the signal's number, as a shell
-// reports a process that a signal ended. The handler serves once: a second signal, should the
-// window system hold up the pass, ends the process at once.
+// reports a process that a signal ended; should the pass be held up, the deadline (SIGALRM) ends
+// the process with that status.
 void HandleStopSignals() {
+  sigevent expiry{};
+  expiry.sigev_notify = SIGEV_SIGNAL;
+  expiry.sigev_signo = SIGALRM;
+  g_stopDeadlineMade = timer_create(CLOCK_MONOTONIC, &expiry, &g_stopDeadline) == 0;
   struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStopDeadline;
+  sigaction(SIGALRM, &action, nullptr);
+  // Neither stop signal interrupts the other's handler.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_handler = OnStopSignal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

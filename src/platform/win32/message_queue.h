@@ -1,7 +1,8 @@
 #pragma once
 // The process's message queue (Win32 keeps one per thread; the stand-in runs one): the messages
 // that PostMessageA posts and the window system's keyboard input, taken by PeekMessageA one at a
-// time. It never allocates and never holds more than kCapacity messages, however fast they come.
+// time. It never allocates, and holds at most kCapacity messages and kEndRequests requests to end,
+// however fast they come.
 //
 // Requests to end (WM_QUIT, WM_CLOSE, WM_SYSCOMMAND with SC_CLOSE) wait ahead of everything else,
 // so that a program that takes one message per pass sees one at its next pass however much input
