@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_keys.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/web_backend.h"
 #include "platform/win32/window_services.h"
@@ -45,7 +46,7 @@ std::uint32_t ParseScale(const std::string& value) {
 }
 
 int RunDemo(std::uint32_t scale) {
-  platform::WebBackend backend(8, scale);
+  platform::WebBackend backend(8, scale, IsDemoKey);
   platform::InstallBackend(&backend);
   char commandLine[] = "";
   const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);

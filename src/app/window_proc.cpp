@@ -1,18 +1,11 @@
 // The procedure of the display window: keeps the view geometry current, turns a close request
 // or Escape into the quit flag, and hands the arrow keys to the steering.
 
-#include <cstdint>
-
+#include "app/demo_keys.h"
 #include "app/main_loop.h"
 #include "display/dx_window.h"
 #include "platform/win32/window_services.h"
 #include "worm/steering_input.h"
-
-namespace {
-
-bool IsArrowKey(WPARAM key) { return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN; }
-
-}  // namespace
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -26,14 +19,14 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       g_quit = true;
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) {
+      if (wParam == kQuitKey) {
         g_quit = true;
-      } else if (IsArrowKey(wParam)) {
+      } else if (IsSteeringKey(wParam)) {
         SteeringKeyDown(wParam);
       }
       return 0;
     case WM_KEYUP:
-      if (IsArrowKey(wParam)) SteeringKeyUp(wParam);
+      if (IsSteeringKey(wParam)) SteeringKeyUp(wParam);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);

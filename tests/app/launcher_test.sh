@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installed launcher and its state directory: it says in one line when it cannot make the
 # directory (and then does not start the demo), follows the XDG rules for where it lies, and makes
-# none for --help and --version. Runs without a display: a demo that starts ends with status 1.
+# none for --help, --version or a misuse, which the demo answers. Runs without a display: a demo
+# that starts ends with status 1.
 set -u
 build_dir=$1
 scratch=$(mktemp -d)
@@ -64,6 +65,24 @@ fi
 run "relative XDG_STATE_HOME" 1 "CreateWindow Error # " XDG_STATE_HOME=relative HOME="$scratch/home" --
 [ -L "$scratch/home/.local/state/quorvane3/tiles.bmp" ] ||
   { echo "relative XDG_STATE_HOME: no bitmaps in ~/.local/state/quorvane3"; fail=1; }
+
+# A misuse is the demo's to answer, before the launcher touches the disk: the offending argument
+# named in one line, status 2, and no state directory.
+misuse() {
+  pattern=$1
+  shift
+  run "misuse $*" 2 "$pattern" XDG_STATE_HOME="$scratch/misuse-state" -- "$@"
+  if [ -e "$scratch/misuse-state" ]; then
+    echo "misuse $*: a state directory was made"
+    rm -rf "$scratch/misuse-state"
+    fail=1
+  fi
+}
+misuse '^quorvane3: bad value "9" for --scale: ' --scale 9
+misuse '^quorvane3: unknown option "--bogus"$' --bogus
+misuse '^quorvane3: --size needs a value$' --size
+misuse '^quorvane3: bad value "--help" for --size: ' --size --help
+misuse '^quorvane3: unexpected argument "extra"$' --scale 2 extra
 
 for request in --help --version; do
   run "$request" 0 "" XDG_STATE_HOME="$scratch/$request-state" -- "$request"

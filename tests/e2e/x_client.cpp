@@ -109,4 +109,22 @@ void SendCloseRequest(XConnection connection, XWindowId window) {
   XFlush(connection);
 }
 
+void SendKeyTaps(XConnection connection, XWindowId window, const std::string& key, int count) {
+  XKeyEvent event{};
+  event.display = connection;
+  event.window = window;
+  event.root = DefaultRootWindow(connection);
+  event.same_screen = True;
+  event.keycode = XKeysymToKeycode(connection, XStringToKeysym(key.c_str()));
+  for (int tap = 0; tap < count; ++tap) {
+    event.type = KeyPress;
+    event.time = static_cast<Time>(tap) * 10;
+    XSendEvent(connection, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
+    event.type = KeyRelease;
+    event.time += 5;
+    XSendEvent(connection, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
+  }
+  XFlush(connection);
+}
+
 }  // namespace e2e

@@ -35,4 +35,8 @@ bool ReadWindowSize(XConnection connection, XWindowId window, int* width, int* h
 // when the window's close button is clicked.
 void SendCloseRequest(XConnection connection, XWindowId window);
 
+// Sends the window `count` taps of the key (an X key name: "Left") at once, each press and release
+// 5 ms apart by their timestamps: a flood that reaches the client faster than it reads it.
+void SendKeyTaps(XConnection connection, XWindowId window, const std::string& key, int count);
+
 }  // namespace e2e

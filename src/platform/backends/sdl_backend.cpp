@@ -183,6 +183,19 @@ void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint
   }
 }
 
+// Keeps out of SDL's queue an auto-repeat that comes right behind an auto-repeat of the same key
+// still waiting there, which the message queue would merge into it anyway: under a flood of input
+// SDL would otherwise hold every repeat, up to its limit of 65535 events, and then drop whatever
+// came next, releases and close requests included. `lastRepeat` holds the key of the auto-repeat
+// that came last into SDL's queue, or SDLK_UNKNOWN.
+int SDLCALL KeepOutRepeats(void* lastRepeat, SDL_Event* event) {
+  auto* last = static_cast<SDL_Keycode*>(lastRepeat);
+  const bool repeat = event->type == SDL_KEYDOWN && event->key.repeat != 0;
+  if (repeat && event->key.keysym.sym == *last) return 0;
+  *last = repeat ? event->key.keysym.sym : SDLK_UNKNOWN;
+  return 1;
+}
+
 // The SDL error as one printable line.
 std::string SdlError() { return support::PrintableText(SDL_GetError()); }
 
@@ -210,7 +223,10 @@ SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
 
 SdlBackend::~SdlBackend() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoReady_) {
+    SDL_SetEventFilter(nullptr, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   SDL_Quit();
 }
 
@@ -224,6 +240,9 @@ bool SdlBackend::StartVideo() {
     videoFailure_ = "no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY";
     return false;
   }
+  // SDL would turn SIGINT and SIGTERM into a quit event behind every event that waits; the process
+  // handles them itself (RequestClose).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     videoFailure_ = "cannot start the video: " + SdlError();
     return false;
@@ -243,6 +262,8 @@ bool SdlBackend::StartVideo() {
   // surface there is a texture of SDL's renderer, so the choice is left to SDL. SDL reads the hint
   // when the window's surface is first made.
   if (!wayland) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  lastQueuedRepeat_ = SDLK_UNKNOWN;
+  SDL_SetEventFilter(KeepOutRepeats, &lastQueuedRepeat_);
   videoReady_ = true;
   return true;
 }
@@ -316,10 +337,22 @@ void SdlBackend::ShowWindow(bool show) {
     SDL_HideWindow(window_);
 }
 
+void SdlBackend::BeginEventPump() {
+  if (videoReady_) SDL_PumpEvents();
+}
+
 bool SdlBackend::PollEvent(Event* event) {
   if (!videoReady_ || event == nullptr) return false;
+  if (closeRequested_ != 0) {
+    closeRequested_ = 0;
+    *event = Event{};
+    event->kind = EventKind::Close;
+    return true;
+  }
+  // What SDL gathered for the pass, without gathering more (SDL_PollEvent would gather again for
+  // every event, and never end a pass while events keep coming).
   SDL_Event sdlEvent;
-  while (SDL_PollEvent(&sdlEvent) != 0) {
+  while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     *event = Event{};
     switch (sdlEvent.type) {
       case SDL_KEYDOWN:
@@ -384,6 +417,7 @@ bool SdlBackend::PollEvent(Event* event) {
         break;
     }
   }
+  lastQueuedRepeat_ = SDLK_UNKNOWN;  // nothing waits in SDL's queue now
   return false;
 }
 
@@ -478,5 +512,9 @@ std::uint64_t SdlBackend::ClockCount() const { return SDL_GetPerformanceCounter(
 void SdlBackend::SleepMilliseconds(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
 const std::string& SdlBackend::WindowFailure() const { return windowFailure_; }
+
+volatile std::sig_atomic_t SdlBackend::closeRequested_ = 0;
+
+void SdlBackend::RequestClose() { closeRequested_ = 1; }
 
 }  // namespace platform

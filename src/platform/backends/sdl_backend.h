@@ -8,6 +8,7 @@
 // picture covers the whole window), and Present enlarges the picture to the window.
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,9 @@ class SdlBackend final : public Backend {
   // WindowFailure then says why.
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) override;
   void ShowWindow(bool show) override;
+  // Lets SDL gather the window system's events once for the pass; PollEvent then hands out what
+  // SDL holds without gathering again, so a pass ends however fast events come.
+  void BeginEventPump() override;
   bool PollEvent(Event* event) override;
   void Present(const Frame& frame) override;
   void ShowMessageBox(const char* caption, const char* text) override;
@@ -52,6 +56,11 @@ class SdlBackend final : public Backend {
 
   // Why the last OpenWindow failed, as one printable line; empty when it did not fail.
   const std::string& WindowFailure() const;
+
+  // Asks for the window to be closed, as its close button does: the next PollEvent reports one
+  // Close before any other event. Safe to call from a signal handler. SDL's own handlers for SIGINT
+  // and SIGTERM are not installed: what a signal does is the process's choice (sdl_main.cpp).
+  static void RequestClose();
 
  private:
   bool StartVideo();
@@ -70,6 +79,8 @@ class SdlBackend final : public Backend {
   bool surfaceFailed_ = false;
   int failedWidth_ = 0;
   int failedHeight_ = 0;
+  static volatile std::sig_atomic_t closeRequested_;
+  std::int32_t lastQueuedRepeat_ = 0;  // the SDL key of the auto-repeat that came last into SDL's queue
   // The window's pixel value of each palette entry, for the 8-bit display mode, and the window
   // format it was built for.
   std::array<std::uint32_t, 256> paletteLookup_{};

@@ -2,6 +2,13 @@
 // over to WinMain, which the application defines. The application's build compiles this file into
 // the demo itself.
 
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -21,12 +28,64 @@ int PrintAndExit(const std::string& text) {
   return support::FlushStandardOutput(QUORVANE_DEMO_NAME) ? 0 : 1;
 }
 
+// The signal that asked the demo to stop, or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// How long the demo may take to end after the signal before it ends without the rest of its
+// orderly close: the window system's own handling of a flood of input can hold up a pass for
+// minutes, and a signal must end the demo within a fifth of a second all the same.
+constexpr long kStopDeadlineNanoseconds = 150'000'000;
+timer_t g_stopDeadline{};
+bool g_stopDeadlineMade = false;
+
+void OnStopDeadline(int) { _exit(128 + g_stopSignal); }
+
+void OnStopSignal(int signal) {
+  if (g_stopSignal != 0) return;  // the first signal counts, and its deadline stands
+  g_stopSignal = signal;
+  platform::SdlBackend::RequestClose();
+  if (g_stopDeadlineMade) {
+    itimerspec deadline{};
+    deadline.it_value.tv_nsec = kStopDeadlineNanoseconds;
+    timer_settime(g_stopDeadline, 0, &deadline, nullptr);
+  }
+}
+
+// SIGINT and SIGTERM close the window as its close button does: the loop ends at its next pass,
+// ahead of any input that waits, and the demo exits with 128 plus the signal's number, as a shell
+// reports a process that a signal ended; should the pass be held up, the deadline (SIGALRM) ends
+// the process with that status.
+void HandleStopSignals() {
+  sigevent expiry{};
+  expiry.sigev_notify = SIGEV_SIGNAL;
+  expiry.sigev_signo = SIGALRM;
+  g_stopDeadlineMade = timer_create(CLOCK_MONOTONIC, &expiry, &g_stopDeadline) == 0;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStopDeadline;
+  sigaction(SIGALRM, &action, nullptr);
+  // Neither stop signal interrupts the other's handler.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_handler = OnStopSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   support::ReserveStandardDescriptors();
+
+  // As the first argument: only say whether the rest would run the demo, printing nothing: status
+  // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
+  // answers when run with them. The installed launcher asks this before it touches the disk.
+  const bool checkOnly = argc > 1 && std::strcmp(argv[1], "--check-arguments") == 0;
+  const int first = checkOnly ? 2 : 1;
+  const platform::DemoCommandLine command = platform::ParseDemoCommandLine(argc - first, argv + first);
+  if (checkOnly) return command.request == platform::DemoRequest::Run ? 0 : 1;
+
   // Help, the version and a misuse are answered before anything else: no window, no file.
-  const platform::DemoCommandLine command = platform::ParseDemoCommandLine(argc - 1, argv + 1);
   switch (command.request) {
     case platform::DemoRequest::Help:
       return PrintAndExit(platform::kDemoHelp);
@@ -47,6 +106,7 @@ int main(int argc, char** argv) {
   }
   platform::SdlBackend backend(command.settings);
   platform::InstallBackend(&backend);
+  HandleStopSignals();
   int result = 1;
   try {
     result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
@@ -58,5 +118,5 @@ int main(int argc, char** argv) {
   // After the set-up's own messages, the reason that no window could be opened.
   if (!backend.WindowFailure().empty())
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", backend.WindowFailure().c_str());
-  return result;
+  return g_stopSignal != 0 ? 128 + g_stopSignal : result;
 }

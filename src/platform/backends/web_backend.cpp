@@ -75,13 +75,6 @@ std::uint32_t VirtualKey(std::string_view key, std::string_view code) {
   return 0;
 }
 
-// The demo's own keys: the arrows steer and Escape quits. The browser's action for them
-// (scrolling the page) is suppressed; every other key keeps its meaning in the browser.
-bool IsDemoKey(std::uint32_t virtualKey) {
-  return virtualKey == VK_LEFT || virtualKey == VK_RIGHT || virtualKey == VK_UP || virtualKey == VK_DOWN ||
-         virtualKey == VK_ESCAPE;
-}
-
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
   const std::uint32_t virtualKey = VirtualKey(key->key, key->code);
   if (virtualKey == 0) return EM_FALSE;
@@ -90,8 +83,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
   event.virtualKey = virtualKey;
   event.alt = key->altKey != 0;
   event.repeat = type == EMSCRIPTEN_EVENT_KEYDOWN && key->repeat != 0;
-  static_cast<WebBackend*>(backend)->Queue(event);
-  return IsDemoKey(virtualKey) ? EM_TRUE : EM_FALSE;
+  auto* web = static_cast<WebBackend*>(backend);
+  web->Queue(event);
+  return web->TakesKey(virtualKey) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* backend) {
@@ -121,8 +115,8 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
 
 }  // namespace
 
-WebBackend::WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale)
-    : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale) {
+WebBackend::WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale, KeyTest takesKey)
+    : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale), takesKey_(takesKey) {
   for (std::size_t index = 0; index < paletteRgba_.size(); ++index) {
     const auto pixel = static_cast<std::uint8_t>(index);
     const std::uint32_t rgb = LoadPixel(&pixel, 8);
@@ -206,6 +200,8 @@ void WebBackend::Queue(const Event& event) {
   events_[(firstEvent_ + eventCount_) % kQueueCapacity] = event;
   ++eventCount_;
 }
+
+bool WebBackend::TakesKey(std::uint32_t virtualKey) const { return takesKey_(virtualKey); }
 
 std::uint32_t WebBackend::ClientWidth() const {
   const int width = WebViewportWidth();

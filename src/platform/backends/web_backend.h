@@ -10,14 +10,19 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/win32/win32_types.h"
 
 namespace platform {
 
 class WebBackend final : public Backend {
  public:
-  // The depth of the display mode that the stand-in's surfaces use, and the side of the square of
-  // CSS pixels that shows one pixel of the client area (1 to 4).
-  WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale);
+  // Whether the program takes a key (a Win32 virtual-key code): the browser's own action for it
+  // (scrolling the page) is then suppressed; every other key keeps its meaning in the browser.
+  using KeyTest = bool (*)(WPARAM key);
+
+  // The depth of the display mode that the stand-in's surfaces use, the side of the square of CSS
+  // pixels that shows one pixel of the client area (1 to 4), and the keys that the program takes.
+  WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale, KeyTest takesKey);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
@@ -38,6 +43,7 @@ class WebBackend final : public Backend {
 
   // What the page's event handlers hand over. A full queue drops the new event.
   void Queue(const Event& event);
+  bool TakesKey(std::uint32_t virtualKey) const;
   // The client area that the viewport holds at the scale.
   std::uint32_t ClientWidth() const;
   std::uint32_t ClientHeight() const;
@@ -49,6 +55,7 @@ class WebBackend final : public Backend {
 
   std::uint32_t bitsPerPixel_;
   std::uint32_t scale_;
+  KeyTest takesKey_;
   bool listening_ = false;
   bool yielded_ = false;  // the current pass has given the browser a turn
   std::array<Event, kQueueCapacity> events_{};

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "platform/backends/backend.h"
 #include "platform/fault_injection.h"
+#include "platform/win32/message_queue.h"
 #include "platform/win32/timing.h"
 
 // The record behind a window handle.
@@ -37,13 +37,6 @@ namespace {
 constexpr std::uint32_t kDefaultClientWidth = 800;
 constexpr std::uint32_t kDefaultClientHeight = 600;
 
-// Key-message lParam bits: the repeat count in the low word, then Alt held, the key's previous
-// state (down) and the transition (released).
-constexpr DWORD kKeyRepeatCountOne = 1;
-constexpr DWORD kKeyAltDown = 1u << 29;
-constexpr DWORD kKeyWasDown = 1u << 30;
-constexpr DWORD kKeyReleased = 1u << 31;
-
 // Class atoms start here, as Win32's do.
 constexpr ATOM kFirstClassAtom = 0xC000;
 
@@ -52,52 +45,11 @@ struct WindowClass {
   WNDPROC procedure = nullptr;
 };
 
-// A fixed ring of posted messages: posting allocates nothing and fails when the ring is full.
-class MessageQueue {
- public:
-  static constexpr std::size_t kCapacity = 512;
-
-  bool Post(const MSG& message) {
-    if (count_ == kCapacity) return false;
-    slots_[(head_ + count_) % kCapacity] = message;
-    ++count_;
-    return true;
-  }
-
-  // The position of the oldest message that passes the filter, or kCapacity when none does.
-  std::size_t Find(HWND window, UINT filterMin, UINT filterMax) const {
-    const bool allMessages = filterMin == 0 && filterMax == 0;
-    for (std::size_t position = 0; position < count_; ++position) {
-      const MSG& message = slots_[(head_ + position) % kCapacity];
-      if (window != nullptr && message.hwnd != window) continue;
-      if (!allMessages && (message.message < filterMin || message.message > filterMax)) continue;
-      return position;
-    }
-    return kCapacity;
-  }
-
-  const MSG& At(std::size_t position) const { return slots_[(head_ + position) % kCapacity]; }
-
-  // Takes out the message at the position; the later ones close the gap, keeping their order.
-  void Remove(std::size_t position) {
-    for (std::size_t later = position; later + 1 < count_; ++later)
-      slots_[(head_ + later) % kCapacity] = slots_[(head_ + later + 1) % kCapacity];
-    --count_;
-  }
-
-  void Clear() { head_ = count_ = 0; }
-
- private:
-  std::array<MSG, kCapacity> slots_{};
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
-};
-
 struct WindowServices {
   std::vector<WindowClass> classes;
   std::vector<std::unique_ptr<Window>> windows;  // freed only by ResetWindowServices
   HWND backendWindow = nullptr;                  // the window that the backend shows
-  MessageQueue queue;
+  platform::MessageQueue queue;
 };
 
 WindowServices& Services() {
@@ -135,8 +87,6 @@ const WindowClass* FindClass(LPCSTR name) {
 
 WORD ClampToWord(std::uint32_t value) { return static_cast<WORD>(std::min<std::uint32_t>(value, 0xFFFF)); }
 
-LPARAM KeyLParam(DWORD bits) { return static_cast<LPARAM>(bits); }
-
 // Size and position notifications record the new client area, then reach the procedure at once.
 void DeliverSize(HWND window, WPARAM kind, std::uint32_t width, std::uint32_t height) {
   window->width = width;
@@ -161,19 +111,25 @@ void DeliverVisibility(HWND window, bool visible) {
   SendMessageA(window, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
 }
 
+// Keyboard input joins the queue under its rules for input that comes faster than the program
+// takes it (message_queue.h).
 void PostKey(HWND window, const platform::Event& event) {
   const bool systemKey = event.alt || event.virtualKey == VK_MENU || event.virtualKey == VK_F10;
-  DWORD bits = kKeyRepeatCountOne;
-  if (event.alt) bits |= kKeyAltDown;
-  UINT message = 0;
+  DWORD bits = 1;  // a repeat count of one
+  if (event.alt) bits |= platform::kKeyAltDown;
+  MSG posted{};
+  posted.hwnd = window;
+  posted.wParam = event.virtualKey;
+  posted.time = GetTickCount();
   if (event.kind == platform::EventKind::KeyDown) {
-    message = systemKey ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    if (event.repeat) bits |= kKeyWasDown;
+    posted.message = systemKey ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    if (event.repeat) bits |= platform::kKeyWasDown;
   } else {
-    message = systemKey ? WM_SYSKEYUP : WM_KEYUP;
-    bits |= kKeyWasDown | kKeyReleased;
+    posted.message = systemKey ? WM_SYSKEYUP : WM_KEYUP;
+    bits |= platform::kKeyWasDown | platform::kKeyReleased;
   }
-  PostMessageA(window, message, event.virtualKey, KeyLParam(bits));
+  posted.lParam = static_cast<LPARAM>(bits);
+  Services().queue.PostInput(posted);
 }
 
 // Turns one event of the window system into what Win32 would make of it: geometry and visibility
@@ -310,7 +266,7 @@ BOOL ShowWindow(HWND window, int command) {
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (static_cast<DWORD>(lParam) & kKeyAltDown) != 0)
+      if (wParam == VK_F4 && (static_cast<DWORD>(lParam) & platform::kKeyAltDown) != 0)
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SYSCOMMAND:
@@ -332,12 +288,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   }
   platform::CurrentBackend().BeginEventPump();
   PumpBackendEvents();
-  MessageQueue& queue = Services().queue;
-  const std::size_t position = queue.Find(window, filterMin, filterMax);
-  if (position == MessageQueue::kCapacity) return FALSE;
-  *message = queue.At(position);
-  if ((removeFlags & PM_REMOVE) != 0) queue.Remove(position);
-  return TRUE;
+  return Services().queue.Peek(window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, message) ? TRUE
+                                                                                                      : FALSE;
 }
 
 // No character messages are made: nothing in the demo reads them.

@@ -4,7 +4,10 @@
 // One window class registry and one message queue for the process. Notifications that Win32
 // sends (WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_CLOSE from the default procedure) reach the window
 // procedure at once, inside the call that caused them; input that Win32 posts (key messages, the
-// close request) waits in the queue until PeekMessageA removes it, one message per call.
+// close request) waits in the queue until PeekMessageA removes it, one message per call. Every
+// PeekMessageA takes all of the window system's events that wait; the queue (message_queue.h)
+// keeps a close request ahead of the input, and lets auto-repeated key presses give way when
+// input comes faster than the program takes it.
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/win32_types.h"

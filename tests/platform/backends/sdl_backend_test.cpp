@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pixels/pixel_format.h"
+#include "platform/win32/win32_types.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
 #include "tools/png_writer.h"
@@ -132,6 +133,31 @@ TEST_F(ScaledWindowTest, ReportsTheWindowInPicturePixels) {
     EXPECT_EQ(event.x, 401 / static_cast<int>(scale));
     EXPECT_EQ(event.y, scale == 1 ? -5 : -((5 + static_cast<int>(scale) - 1) / static_cast<int>(scale)));
   }
+}
+
+// A close asked for from outside the window system (a signal) comes before the events that wait,
+// once.
+TEST_F(ScaledWindowTest, ARequestedCloseComesFirstAndOnce) {
+  platform::SdlBackend backend;
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("closing", 80, 60, &area)) << backend.WindowFailure();
+  platform::Event event;
+  backend.BeginEventPump();
+  while (backend.PollEvent(&event)) {
+  }
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = SDL_GetWindowID(FindWindow("closing"));
+  key.key.keysym.sym = SDLK_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  platform::SdlBackend::RequestClose();
+  backend.BeginEventPump();
+  ASSERT_TRUE(backend.PollEvent(&event));
+  EXPECT_EQ(event.kind, platform::EventKind::Close);
+  ASSERT_TRUE(backend.PollEvent(&event));
+  EXPECT_EQ(event.kind, platform::EventKind::KeyDown);
+  EXPECT_EQ(event.virtualKey, static_cast<std::uint32_t>(VK_LEFT));
+  EXPECT_FALSE(backend.PollEvent(&event));
 }
 
 // A presented picture fills the window with blocks of scale x scale pixels, whatever its depth;

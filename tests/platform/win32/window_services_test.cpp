@@ -343,6 +343,120 @@ TEST_F(WindowServicesTest, AFullQueueRefusesPostsAndKeepsWhatItHolds) {
   EXPECT_EQ(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), FALSE);
 }
 
+// Input and posts written as words, and what the program takes, written the same way: "+L" a
+// press of Left (R, U, D and E for Right, Up, Down and Escape), "*L" its auto-repeat ("*Lx3" one
+// message counting three), "-L" its release, "close" the close button, "post" a posted WM_NULL.
+// Times(n, words) writes the words n times over.
+std::string Times(int count, const std::string& words) {
+  std::string repeated;
+  for (int index = 0; index < count; ++index) {
+    if (index > 0) repeated += ' ';
+    repeated += words;
+  }
+  return repeated;
+}
+
+WPARAM KeyOfLetter(char letter) {
+  switch (letter) {
+    case 'L':
+      return VK_LEFT;
+    case 'R':
+      return VK_RIGHT;
+    case 'U':
+      return VK_UP;
+    case 'D':
+      return VK_DOWN;
+    default:
+      return VK_ESCAPE;
+  }
+}
+
+char LetterOfKey(WPARAM key) {
+  for (const char letter : {'L', 'R', 'U', 'D', 'E'})
+    if (KeyOfLetter(letter) == key) return letter;
+  return '?';
+}
+
+std::string WordOf(const MSG& message) {
+  if (message.message == WM_SYSCOMMAND && message.wParam == SC_CLOSE) return "close";
+  if (message.message == WM_NULL) return "post";
+  const auto bits = static_cast<DWORD>(message.lParam);
+  std::string word;
+  if (message.message == WM_KEYUP)
+    word = "-";
+  else if (message.message != WM_KEYDOWN)
+    return "?";
+  else
+    word = (bits & 0x40000000u) == 0 ? "+" : "*";
+  word += LetterOfKey(message.wParam);
+  const DWORD count = bits & 0xFFFFu;
+  if (word[0] == '*' && count > 1) word.append("x").append(std::to_string(count));
+  return word;
+}
+
+TEST_F(WindowServicesTest, InputFasterThanTheLoopGivesUpAutoRepeatsNeverAStateChange) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string taken;  // every message, in the order the program takes them
+  };
+  // The queue holds 512 messages and keeps a place free for the release of each key that is down.
+  const Case cases[] = {
+      {"a repeat right behind a repeat of the same key is merged into it", "+L *L *L *L -L", "+L *Lx3 -L"},
+      {"repeats of different keys stay apart", "+L +R *L *R *L", "+L +R *L *R *L"},
+      {"a posted message between repeats keeps them apart", "+L *L post *L -L", "+L *L post *L -L"},
+      {"a merged repeat counts up to 65535, then a new message begins", "+L " + Times(70000, "*L") + " -L",
+       "+L *Lx65535 *Lx4465 -L"},
+      {"Escape after a flood of one held key's repeats", "+L " + Times(100000, "*L") + " -L +E",
+       "+L *Lx65535 *Lx34465 -L +E"},
+      // Alternating repeats cannot merge: the oldest give way, the presses and releases stay.
+      {"Escape after the repeats of two held keys", "+L +R " + Times(1000, "*L *R") + " -L -R +E",
+       "+L +R " + Times(253, "*L *R") + " -L -R +E"},
+      // No repeat to give up: the oldest taps go whole, and the newest input is kept.
+      {"Escape after 2,000 taps", Times(2000, "+L -L") + " +E", Times(255, "+L -L") + " +E"},
+      {"the release of a key held through 2,000 taps", "+U " + Times(2000, "+L -L") + " -U",
+       "+U " + Times(255, "+L -L") + " -U"},
+      {"the close button goes ahead of 2,000 taps, once", Times(2000, "+L -L") + " close close",
+       "close " + Times(256, "+L -L")},
+      // Posted messages never give way: with nothing to give up, only what changes nothing for the
+      // program is refused, and the release of a held key still finds its place.
+      {"a queue full of posted messages", Times(510, "post") + " +L +R *R -R -L",
+       Times(510, "post") + " +L -L"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    platform::ResetWindowServices();
+    UseBackend({});
+    HWND window = OpenWindow();
+    MSG message{};
+    std::size_t start = 0;
+    while (start < test.input.size()) {
+      std::size_t end = test.input.find(' ', start);
+      if (end == std::string::npos) end = test.input.size();
+      const std::string word = test.input.substr(start, end - start);
+      start = end + 1;
+      if (word == "post") {
+        ASSERT_EQ(PostMessageA(window, WM_NULL, 0, 0), TRUE);
+        continue;
+      }
+      if (word == "close") {
+        backend_->PushEvent(Event{.kind = EventKind::Close});
+      } else {
+        const EventKind kind = word[0] == '-' ? EventKind::KeyUp : EventKind::KeyDown;
+        backend_->PushEvent(Key(kind, KeyOfLetter(word[1]), false, word[0] == '*'));
+      }
+      // Each event reaches the queue with the next pump, as the window system's events do.
+      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    std::string taken;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      if (!taken.empty()) taken += ' ';
+      taken += WordOf(message);
+    }
+    EXPECT_EQ(taken, test.taken);
+  }
+}
+
 TEST_F(WindowServicesTest, MessagesAreStampedWithTheTickCount) {
   HWND window = OpenWindow();
   Sleep(1234);

@@ -1,0 +1,108 @@
+// Ending the demo after a flood of input. 2,000 taps of Left, typed as fast as xdotool types, come
+// faster than the demo's loop takes messages (one per pass); a request to end that follows them
+// (Escape, the close button, SIGTERM, SIGINT) must still end the demo, with the request's status.
+// A far larger flood holds up a pass inside the window system's own event handling; a signal must
+// end the demo even then. How long it takes is recorded, never asserted: the watchdog only catches
+// a demo that never ends.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "demo_window_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Long enough for the slowest build on a busy machine; the demo ends in well under a second.
+constexpr int kWatchdogMs = 30000;
+
+// Taps of one key, `count` times, as one xdotool command that types them without a pause.
+std::vector<std::string> Taps(const std::string& key, int count) {
+  std::vector<std::string> command{"key", "--delay", "0"};
+  command.insert(command.end(), static_cast<std::size_t>(count), key);
+  return command;
+}
+
+enum class EndBy { Escape, CloseButton, Terminate, Interrupt };
+
+struct EndCase {
+  const char* name;
+  EndBy by;
+  int status;  // the exit status that the request gives
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const EndCase& value, std::ostream* out) { *out << value.name; }
+
+class EndAfterABurstTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndAfterABurstTest, TheRequestIsNotLostBehindTheTaps) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_NO_FATAL_FAILURE(Xdotool(Taps("Left", 2000)));
+  ASSERT_TRUE(DemoRunning()) << DemoErrors();
+
+  const EndCase& end = GetParam();
+  switch (end.by) {
+    case EndBy::Escape:
+      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
+      break;
+    case EndBy::CloseButton:
+      SendCloseRequest();
+      break;
+    case EndBy::Terminate:
+      ASSERT_EQ(kill(demo_, SIGTERM), 0);
+      break;
+    case EndBy::Interrupt:
+      ASSERT_EQ(kill(demo_, SIGINT), 0);
+      break;
+  }
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
+      << "the demo was still running " << kWatchdogMs << " ms after " << end.name;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == end.status)
+      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+      << DemoErrors();
+  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
+                         ::testing::Values(EndCase{"Escape", EndBy::Escape, 0},
+                                           EndCase{"CloseButton", EndBy::CloseButton, 0},
+                                           EndCase{"SIGTERM", EndBy::Terminate, 128 + SIGTERM},
+                                           EndCase{"SIGINT", EndBy::Interrupt, 128 + SIGINT}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+// 100,000 taps sent to the window at once: the window system's own handling of key releases looks
+// through every event that waits for each one, so taking them all holds up one pass of the loop
+// for minutes. SIGINT and SIGTERM end the demo all the same, with their status.
+class SignalDuringAFloodTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SignalDuringAFloodTest, EndsTheDemoThoughThePassIsHeldUp) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  SendKeyTaps(x_, window_, "Left", 100000);
+  const EndCase& end = GetParam();
+  ASSERT_EQ(kill(demo_, end.by == EndBy::Terminate ? SIGTERM : SIGINT), 0);
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
+      << "the demo was still running " << kWatchdogMs << " ms after " << end.name;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == end.status)
+      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+      << DemoErrors();
+  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAFloodTest,
+                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate, 128 + SIGTERM},
+                                           EndCase{"SIGINT", EndBy::Interrupt, 128 + SIGINT}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e
