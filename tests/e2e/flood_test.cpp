@@ -1,6 +1,7 @@
 // Ending the demo after a flood of input. 2,000 taps of Left, typed as fast as xdotool types, come
 // faster than the demo's loop takes messages (one per pass); a request to end that follows them
-// (Escape, the close button, SIGTERM, SIGINT) must still end the demo, with the request's status.
+// (Escape, the close button, SIGTERM, SIGINT, SIGHUP) must still end the demo, with status 0 as
+// for its close button; a second signal while it shuts down ends it at once.
 // A far larger flood holds up a pass inside the window system's own event handling; a signal must
 // end the demo even then. How long it takes is recorded, never asserted: the watchdog only catches
 // a demo that never ends.
@@ -29,7 +30,18 @@ std::vector<std::string> Taps(const std::string& key, int count) {
   return command;
 }
 
-enum class EndBy { Escape, CloseButton, Terminate, Interrupt };
+enum class EndBy { Escape, CloseButton, Terminate, Interrupt, HangUp };
+
+int SignalOf(EndBy by) {
+  switch (by) {
+    case EndBy::Terminate:
+      return SIGTERM;
+    case EndBy::Interrupt:
+      return SIGINT;
+    default:
+      return SIGHUP;
+  }
+}
 
 struct EndCase {
   const char* name;
@@ -56,10 +68,9 @@ TEST_P(EndAfterABurstTest, TheRequestIsNotLostBehindTheTaps) {
       SendCloseRequest();
       break;
     case EndBy::Terminate:
-      ASSERT_EQ(kill(demo_, SIGTERM), 0);
-      break;
     case EndBy::Interrupt:
-      ASSERT_EQ(kill(demo_, SIGINT), 0);
+    case EndBy::HangUp:
+      ASSERT_EQ(kill(demo_, SignalOf(end.by)), 0);
       break;
   }
   int status = 0;
@@ -75,20 +86,23 @@ TEST_P(EndAfterABurstTest, TheRequestIsNotLostBehindTheTaps) {
 INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
                          ::testing::Values(EndCase{"Escape", EndBy::Escape, 0},
                                            EndCase{"CloseButton", EndBy::CloseButton, 0},
-                                           EndCase{"SIGTERM", EndBy::Terminate, 128 + SIGTERM},
-                                           EndCase{"SIGINT", EndBy::Interrupt, 128 + SIGINT}),
+                                           EndCase{"SIGTERM", EndBy::Terminate, 0},
+                                           EndCase{"SIGINT", EndBy::Interrupt, 0},
+                                           EndCase{"SIGHUP", EndBy::HangUp, 0}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 // 100,000 taps sent to the window at once: the window system's own handling of key releases looks
 // through every event that waits for each one, so taking them all holds up one pass of the loop
-// for minutes. SIGINT and SIGTERM end the demo all the same, with their status.
+// for minutes. SIGINT, SIGTERM and SIGHUP end the demo all the same, with status 0; a second
+// signal, while the first one's close waits, ends it at once with the status of a process that
+// the signal ended.
 class SignalDuringAFloodTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SignalDuringAFloodTest, EndsTheDemoThoughThePassIsHeldUp) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   SendKeyTaps(x_, window_, "Left", 100000);
   const EndCase& end = GetParam();
-  ASSERT_EQ(kill(demo_, end.by == EndBy::Terminate ? SIGTERM : SIGINT), 0);
+  ASSERT_EQ(kill(demo_, SignalOf(end.by)), 0);
   int status = 0;
   double elapsedMs = 0.0;
   ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
@@ -100,9 +114,23 @@ TEST_P(SignalDuringAFloodTest, EndsTheDemoThoughThePassIsHeldUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAFloodTest,
-                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate, 128 + SIGTERM},
-                                           EndCase{"SIGINT", EndBy::Interrupt, 128 + SIGINT}),
+                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate, 0},
+                                           EndCase{"SIGINT", EndBy::Interrupt, 0},
+                                           EndCase{"SIGHUP", EndBy::HangUp, 0}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+TEST_F(SignalDuringAFloodTest, ASecondSignalEndsTheDemoAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  SendKeyTaps(x_, window_, "Left", 100000);
+  ASSERT_EQ(kill(demo_, SIGTERM), 0);
+  ASSERT_EQ(kill(demo_, SIGINT), 0);
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs)) << "the demo was still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT)
+      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+      << DemoErrors();
+}
 
 }  // namespace
 }  // namespace e2e

@@ -38,10 +38,13 @@ constexpr long kStopDeadlineNanoseconds = 150'000'000;
 timer_t g_stopDeadline{};
 bool g_stopDeadlineMade = false;
 
-void OnStopDeadline(int) { _exit(128 + g_stopSignal); }
+// The request was to end, and the demo ends: the status is that of a demo closed by its button.
+void OnStopDeadline(int) { _exit(0); }
 
 void OnStopSignal(int signal) {
-  if (g_stopSignal != 0) return;  // the first signal counts, and its deadline stands
+  // A second signal while the demo shuts down ends the process at once, as a shell reports one
+  // that a signal ended.
+  if (g_stopSignal != 0) _exit(128 + signal);
   g_stopSignal = signal;
   platform::SdlBackend::RequestClose();
   if (g_stopDeadlineMade) {
@@ -51,10 +54,9 @@ void OnStopSignal(int signal) {
   }
 }
 
-// SIGINT and SIGTERM close the window as its close button does: the loop ends at its next pass,
-// ahead of any input that waits, and the demo exits with 128 plus the signal's number, as a shell
-// reports a process that a signal ended; should the pass be held up, the deadline (SIGALRM) ends
-// the process with that status.
+// SIGINT, SIGTERM and SIGHUP close the window as its close button does: the loop ends at its next
+// pass, ahead of any input that waits, everything is released and the demo exits with status 0;
+// should the pass be held up, the deadline (SIGALRM) ends the process with that status.
 void HandleStopSignals() {
   sigevent expiry{};
   expiry.sigev_notify = SIGEV_SIGNAL;
@@ -64,12 +66,8 @@ void HandleStopSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnStopDeadline;
   sigaction(SIGALRM, &action, nullptr);
-  // Neither stop signal interrupts the other's handler.
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
   action.sa_handler = OnStopSignal;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -118,5 +116,5 @@ int main(int argc, char** argv) {
   // After the set-up's own messages, the reason that no window could be opened.
   if (!backend.WindowFailure().empty())
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", backend.WindowFailure().c_str());
-  return g_stopSignal != 0 ? 128 + g_stopSignal : result;
+  return result;
 }
