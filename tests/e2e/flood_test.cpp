@@ -127,7 +127,10 @@ TEST_F(SignalDuringAFloodTest, ASecondSignalEndsTheDemoAtOnce) {
   int status = 0;
   double elapsedMs = 0.0;
   ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs)) << "the demo was still running";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT)
+  // Whichever of the two the process took second ends it (pending signals are taken lowest number
+  // first); the close that the first one asked for, or its deadline, would give status 0.
+  EXPECT_TRUE(WIFEXITED(status) &&
+              (WEXITSTATUS(status) == 128 + SIGINT || WEXITSTATUS(status) == 128 + SIGTERM))
       << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
       << DemoErrors();
 }
