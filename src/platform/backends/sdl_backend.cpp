@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "platform/pixels/display_palette.h"
 #include "platform/pixels/palette_conversion.h"
@@ -180,6 +181,52 @@ void WidenRow(Uint8* row, std::uint32_t offset, std::uint32_t columns, std::uint
   }
 }
 
+// The window surface's picture, into which a present converts runs of the frame's rows.
+struct WindowPicture {
+  Uint8* pixels;
+  int pitch;
+  const SDL_PixelFormat* format;
+  std::uint32_t windowBytes;  // bytes per window pixel
+  std::uint32_t windowHeight;
+  std::uint32_t scale;
+  std::uint32_t frameBits;
+  const std::uint32_t* lookup;  // the window's value of each palette entry
+
+  // Converts the pixels [first, end) of the frame's row into the window: each becomes a block of
+  // scale x scale window pixels, cut at the visible width and at the window's bottom. The run is
+  // converted into the first window row of its blocks, at the right end of the blocks' span, from
+  // where it is widened into blocks and then copied into the blocks' other rows.
+  void Show(const std::uint8_t* frameRow, std::uint32_t row, std::uint32_t first, std::uint32_t end,
+            std::uint32_t visibleWidth) const {
+    const std::uint32_t count = end - first;
+    const std::uint32_t left = first * scale;
+    const std::uint32_t span = std::min(end * scale, visibleWidth) - left;
+    const std::uint32_t firstRow = row * scale;
+    Uint8* line = pixels + static_cast<std::ptrdiff_t>(firstRow) * pitch + std::size_t{left} * windowBytes;
+    Uint8* to = line + std::size_t{span - count} * windowBytes;
+    const std::uint32_t frameBytes = BytesPerPixel(frameBits);
+    const std::uint8_t* from = frameRow + std::size_t{first} * frameBytes;
+    if (frameBits == 8 && windowBytes == 4) {
+      // The common case: a palette index to a 32-bit window pixel (rows of 32-bit pixels are
+      // 4-byte aligned).
+      ConvertRow8To32(from, reinterpret_cast<std::uint32_t*>(to), count, lookup);
+    } else if (frameBits == 8) {
+      for (std::uint32_t column = 0; column < count; ++column)
+        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, lookup[from[column]]);
+    } else {
+      for (std::uint32_t column = 0; column < count; ++column)
+        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes,
+                         MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frameBits)));
+    }
+    if (scale == 1) return;
+    WidenRow(line, span - count, count, scale, span, windowBytes);
+    const std::uint32_t lastRow = std::min(firstRow + scale, windowHeight);
+    for (std::uint32_t copy = firstRow + 1; copy < lastRow; ++copy)
+      std::memcpy(pixels + static_cast<std::ptrdiff_t>(copy) * pitch + std::size_t{left} * windowBytes, line,
+                  std::size_t{span} * windowBytes);
+  }
+};
+
 // The SDL error as one printable line.
 std::string SdlError() { return support::PrintableText(SDL_GetError()); }
 
@@ -206,6 +253,7 @@ SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
 }
 
 SdlBackend::~SdlBackend() {
+  if (watching_) SDL_DelEventWatch(&SdlBackend::WatchWindowEvents, this);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -276,6 +324,11 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   // Keys arrive as key events only; no text-input machinery is wanted.
   SDL_StopTextInput();
   lookupFormat_ = 0;
+  shown_.Forget();
+  if (!watching_) {
+    SDL_AddEventWatch(&SdlBackend::WatchWindowEvents, this);
+    watching_ = true;
+  }
   windowClosed_ = false;
   int x = 0;
   int y = 0;
@@ -371,10 +424,11 @@ bool SdlBackend::PollEvent(Event* event) {
 void SdlBackend::Present(const Frame& frame) {
   if (window_ == nullptr || frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (surface == nullptr || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+    shown_.Forget();
+    return;
+  }
   const SDL_PixelFormat* format = surface->format;
-  const std::uint32_t windowBytes = format->BytesPerPixel;
   // The palette's values in the window's format: worked out once, again only if the format changes.
   if (frame.bitsPerPixel == 8 && lookupFormat_ != format->format) {
     const std::array<PaletteEntry, 256>& palette = DisplayPalette();
@@ -385,45 +439,96 @@ void SdlBackend::Present(const Frame& frame) {
     }
     lookupFormat_ = format->format;
   }
-  // Each picture row is converted once, into its first window row; at a scale above 1 into that
-  // row's right end, from where it is widened into blocks and then copied into the block's other
-  // rows. The picture's last column and row of blocks may be cut by the window's edge.
   const std::uint32_t scale = settings_.scale;
   const auto windowWidth = static_cast<std::uint32_t>(std::max(surface->w, 0));
   const auto windowHeight = static_cast<std::uint32_t>(std::max(surface->h, 0));
+  const WindowPicture picture{static_cast<Uint8*>(surface->pixels),
+                              surface->pitch,
+                              format,
+                              format->BytesPerPixel,
+                              windowHeight,
+                              scale,
+                              frame.bitsPerPixel,
+                              paletteLookup_.data()};
+  // The part of the frame that the window shows; the last column and row of blocks may be cut by
+  // the window's edge.
   const std::uint32_t columns = std::min(frame.width, (windowWidth + scale - 1) / scale);
   const std::uint32_t rows = std::min(frame.height, (windowHeight + scale - 1) / scale);
   const std::uint32_t visibleWidth = std::min(columns * scale, windowWidth);
-  const std::uint32_t offset = visibleWidth - columns;  // 0 at scale 1
-  const std::size_t rowBytes = std::size_t{visibleWidth} * windowBytes;
-  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  auto* windowPixels = static_cast<Uint8*>(surface->pixels);
+
+  // Only what differs from the frame shown before is converted, as long as the window's picture is
+  // still the one that the last present left.
+  const SurfaceShape shape{surface, surface->pixels, surface->w, surface->h, surface->pitch, format->format, scale};
+  if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
+  const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
+  const std::size_t rectsNeeded = std::size_t{rows} / 2 + 1;
+  if (changesOnly && changedRects_.size() < rectsNeeded) changedRects_.resize(rectsNeeded);
+  // The changed rows are told to the window system as bands: each run of neighbouring rows that
+  // changed becomes one rectangle, as wide as their changes reach.
+  std::size_t rectCount = 0;
+  std::uint32_t bandTop = 0;
+  std::uint32_t bandBottom = 0;  // one past the band's last row; equal to its top: no band
+  std::uint32_t bandLeft = 0;
+  std::uint32_t bandRight = 0;
+  auto closeBand = [&] {
+    if (bandBottom == bandTop) return;
+    const std::uint32_t left = bandLeft * scale;
+    const std::uint32_t top = bandTop * scale;
+    changedRects_[rectCount++] =
+        SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                 static_cast<int>(std::min(bandRight * scale, visibleWidth) - left),
+                 static_cast<int>(std::min(bandBottom * scale, windowHeight) - top)};
+  };
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
-    const std::uint32_t firstRow = row * scale;
-    Uint8* first = windowPixels + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
-    Uint8* to = first + std::size_t{offset} * windowBytes;
-    if (frame.bitsPerPixel == 8 && windowBytes == 4) {
-      // The common case: a palette index to a 32-bit window pixel (rows of 32-bit pixels are
-      // 4-byte aligned).
-      ConvertRow8To32(from, reinterpret_cast<std::uint32_t*>(to), columns, paletteLookup_.data());
-    } else if (frame.bitsPerPixel == 8) {
-      for (std::uint32_t column = 0; column < columns; ++column)
-        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, paletteLookup_[from[column]]);
-    } else {
-      for (std::uint32_t column = 0; column < columns; ++column)
-        StoreWindowPixel(
-            to + std::size_t{column} * windowBytes, windowBytes,
-            MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel)));
+    if (!changesOnly) {
+      shown_.Keep(row, from);
+      picture.Show(from, row, 0, columns, visibleWidth);
+      continue;
     }
-    if (scale == 1) continue;
-    WidenRow(first, offset, columns, scale, visibleWidth, windowBytes);
-    const std::uint32_t lastRow = std::min(firstRow + scale, windowHeight);
-    for (std::uint32_t copy = firstRow + 1; copy < lastRow; ++copy)
-      std::memcpy(windowPixels + static_cast<std::ptrdiff_t>(copy) * surface->pitch, first, rowBytes);
+    const std::span<const PixelRun> runs = shown_.ChangedRuns(row, from);
+    if (runs.empty()) continue;
+    for (const PixelRun& run : runs) picture.Show(from, row, run.first, run.end, visibleWidth);
+    if (bandBottom == row && bandBottom != bandTop) {
+      bandLeft = std::min(bandLeft, runs.front().first);
+      bandRight = std::max(bandRight, runs.back().end);
+    } else {
+      closeBand();
+      bandTop = row;
+      bandLeft = runs.front().first;
+      bandRight = runs.back().end;
+    }
+    bandBottom = row + 1;
   }
+  closeBand();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+  const int updated = !changesOnly ? SDL_UpdateWindowSurface(window_)
+                      : rectCount > 0
+                          ? SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(), static_cast<int>(rectCount))
+                          : 0;
+  shownShape_ = shape;
+  surfaceTrusted_ = updated == 0;
+}
+
+int SdlBackend::WatchWindowEvents(void* backend, SDL_Event* event) {
+  auto* self = static_cast<SdlBackend*>(backend);
+  if (event->type != SDL_WINDOWEVENT || self->window_ == nullptr ||
+      event->window.windowID != SDL_GetWindowID(self->window_))
+    return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      self->surfaceTrusted_ = false;
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 void SdlBackend::ShowMessageBox(const char* caption, const char* text) {
