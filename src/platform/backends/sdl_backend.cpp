@@ -462,7 +462,7 @@ void SdlBackend::Present(const Frame& frame) {
   if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
   const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
   const std::size_t rectsNeeded = std::size_t{rows} / 2 + 1;
-  if (changesOnly && changedRects_.size() < rectsNeeded) changedRects_.resize(rectsNeeded);
+  if (changedRects_.size() < rectsNeeded) changedRects_.resize(rectsNeeded);
   // The changed rows are told to the window system as bands: each run of neighbouring rows that
   // changed becomes one rectangle, as wide as their changes reach.
   std::size_t rectCount = 0;
