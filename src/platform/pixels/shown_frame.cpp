@@ -70,12 +70,15 @@ bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_
   if (valid_ && width == width_ && height == height_ && bytesPerPixel == bytesPerPixel_) return true;
   valid_ = false;
   const std::uint64_t rowBytes = std::uint64_t{width} * bytesPerPixel;
-  const std::uint64_t bytes = rowBytes * height;
   // At most one run for every other piece, and one for a cut piece at the row's end.
   const std::uint64_t runs = (rowBytes + kPiece - 1) / kPiece / 2 + 1;
   try {
     // Where size_t has 32 bits (the web build), the largest frames do not even have a size.
-    if (bytes > kept_.max_size() || runs > runs_.max_size()) throw std::bad_alloc();
+    // Runs count their bytes in 32 bits.
+    if (rowBytes > 0xFFFFFFFFu || (height != 0 && rowBytes > kept_.max_size() / height) ||
+        runs > runs_.max_size())
+      throw std::bad_alloc();
+    const std::uint64_t bytes = rowBytes * height;
     if (kept_.size() < bytes) kept_.resize(static_cast<std::size_t>(bytes));
     if (runs_.size() < runs) runs_.resize(static_cast<std::size_t>(runs));
   } catch (const std::bad_alloc&) {
