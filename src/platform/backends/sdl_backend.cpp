@@ -461,24 +461,15 @@ void SdlBackend::Present(const Frame& frame) {
   const SurfaceShape shape{surface, surface->pixels, surface->w, surface->h, surface->pitch, format->format, scale};
   if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
   const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
-  const std::size_t rectsNeeded = std::size_t{rows} / 2 + 1;
-  if (changedRects_.size() < rectsNeeded) changedRects_.resize(rectsNeeded);
-  // The changed rows are told to the window system as bands: each run of neighbouring rows that
-  // changed becomes one rectangle, as wide as their changes reach.
-  std::size_t rectCount = 0;
-  std::uint32_t bandTop = 0;
-  std::uint32_t bandBottom = 0;  // one past the band's last row; equal to its top: no band
-  std::uint32_t bandLeft = 0;
-  std::uint32_t bandRight = 0;
-  auto closeBand = [&] {
-    if (bandBottom == bandTop) return;
-    const std::uint32_t left = bandLeft * scale;
-    const std::uint32_t top = bandTop * scale;
-    changedRects_[rectCount++] =
-        SDL_Rect{static_cast<int>(left), static_cast<int>(top),
-                 static_cast<int>(std::min(bandRight * scale, visibleWidth) - left),
-                 static_cast<int>(std::min(bandBottom * scale, windowHeight) - top)};
-  };
+  // The window system hears of the changes as rectangles of a grid: the cells that the changed
+  // runs touch, neighbours in a row of cells joined. Its own work grows with the pixels it copies
+  // and with the rectangles it is given, so the cells are small but not tiny: 32 x 8 picture
+  // pixels, and 16 x 4 when each is a block of window pixels (measured under Xvfb, where these
+  // cost it the least at 800 x 600 and at 3840 x 2160 at scale 3).
+  const std::uint32_t cellWidth = scale == 1 ? 32 : 16;
+  const std::uint32_t cellRows = scale == 1 ? 8 : 4;
+  changedCells_.Begin(columns, rows, cellWidth, cellRows);
+  if (changedRects_.size() < changedCells_.MostRects()) changedRects_.resize(changedCells_.MostRects());
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
     if (!changesOnly) {
@@ -486,21 +477,23 @@ void SdlBackend::Present(const Frame& frame) {
       picture.Show(from, row, 0, columns, visibleWidth);
       continue;
     }
-    const std::span<const PixelRun> runs = shown_.ChangedRuns(row, from);
-    if (runs.empty()) continue;
-    for (const PixelRun& run : runs) picture.Show(from, row, run.first, run.end, visibleWidth);
-    if (bandBottom == row && bandBottom != bandTop) {
-      bandLeft = std::min(bandLeft, runs.front().first);
-      bandRight = std::max(bandRight, runs.back().end);
-    } else {
-      closeBand();
-      bandTop = row;
-      bandLeft = runs.front().first;
-      bandRight = runs.back().end;
+    for (const PixelRun& run : shown_.ChangedRuns(row, from)) {
+      picture.Show(from, row, run.first, run.end, visibleWidth);
+      changedCells_.Add(run);
     }
-    bandBottom = row + 1;
+    changedCells_.EndRow(row);
   }
-  closeBand();
+  // In window pixels, cut by the window's edges.
+  const std::span<const PixelRect> changed = changedCells_.Rects();
+  for (std::size_t index = 0; index < changed.size(); ++index) {
+    const PixelRect& rect = changed[index];
+    const std::uint32_t left = rect.x * scale;
+    const std::uint32_t top = rect.y * scale;
+    changedRects_[index] = SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                                    static_cast<int>(std::min((rect.x + rect.width) * scale, visibleWidth) - left),
+                                    static_cast<int>(std::min((rect.y + rect.height) * scale, windowHeight) - top)};
+  }
+  const std::size_t rectCount = changed.size();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   const int updated = !changesOnly ? SDL_UpdateWindowSurface(window_)
                       : rectCount > 0

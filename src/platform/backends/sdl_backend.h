@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/pixels/changed_cells.h"
 #include "platform/pixels/shown_frame.h"
 
 struct SDL_Rect;
@@ -98,8 +99,9 @@ class SdlBackend final : public Backend {
   SurfaceShape shownShape_;
   bool surfaceTrusted_ = false;
   bool watching_ = false;
-  // The rectangles of the window that a present changed, for the window system; it keeps its
-  // memory and grows only with the client area.
+  // Where a present changed the picture, and the same in window pixels for the window system;
+  // both keep their memory and grow only with the client area.
+  ChangedCells changedCells_;
   std::vector<SDL_Rect> changedRects_;
 };
 
