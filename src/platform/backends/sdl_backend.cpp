@@ -466,9 +466,7 @@ void SdlBackend::Present(const Frame& frame) {
   // and with the rectangles it is given, so the cells are small but not tiny: 32 x 8 picture
   // pixels, and 16 x 4 when each is a block of window pixels (measured under Xvfb, where these
   // cost it the least at 800 x 600 and at 3840 x 2160 at scale 3).
-  const std::uint32_t cellWidth = scale == 1 ? 32 : 16;
-  const std::uint32_t cellRows = scale == 1 ? 8 : 4;
-  changedCells_.Begin(columns, rows, cellWidth, cellRows);
+  changedCells_.Begin(columns, rows, scale == 1 ? 5 : 4, scale == 1 ? 3 : 2);
   if (changedRects_.size() < changedCells_.MostRects()) changedRects_.resize(changedCells_.MostRects());
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;

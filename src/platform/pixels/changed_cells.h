@@ -23,9 +23,9 @@ struct PixelRect {
 
 class ChangedCells {
  public:
-  // Starts a picture of width x height pixels in cells of cellWidth x cellRows (both at least 1),
-  // with no rectangles yet.
-  void Begin(std::uint32_t width, std::uint32_t height, std::uint32_t cellWidth, std::uint32_t cellRows);
+  // Starts a picture of width x height pixels in cells of 2^widthShift x 2^rowShift pixels (each
+  // shift at most 16), with no rectangles yet.
+  void Begin(std::uint32_t width, std::uint32_t height, std::uint32_t widthShift, std::uint32_t rowShift);
   // A run of the current row changed. Rows come in order, top to bottom.
   void Add(const PixelRun& run);
   // The row is done; after the last row of a row of cells, or of the picture, its rectangles are made.
@@ -42,8 +42,8 @@ class ChangedCells {
   std::size_t count_ = 0;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
-  std::uint32_t cellWidth_ = 1;
-  std::uint32_t cellRows_ = 1;
+  std::uint32_t widthShift_ = 0;
+  std::uint32_t rowShift_ = 0;
   std::uint32_t cellColumns_ = 0;
   bool rowOfCellsChanged_ = false;
 };

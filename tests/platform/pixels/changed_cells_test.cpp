@@ -22,9 +22,9 @@ struct RowRun {
   PixelRun run;
 };
 
-std::string Rects(ChangedCells& cells, std::uint32_t width, std::uint32_t height, std::uint32_t cellWidth,
-                  std::uint32_t cellRows, const std::vector<RowRun>& runs) {
-  cells.Begin(width, height, cellWidth, cellRows);
+std::string Rects(ChangedCells& cells, std::uint32_t width, std::uint32_t height, std::uint32_t widthShift,
+                  std::uint32_t rowShift, const std::vector<RowRun>& runs) {
+  cells.Begin(width, height, widthShift, rowShift);
   std::size_t next = 0;
   for (std::uint32_t row = 0; row < height; ++row) {
     for (; next < runs.size() && runs[next].row == row; ++next) cells.Add(runs[next].run);
@@ -59,7 +59,7 @@ TEST(ChangedCellsTest, ChangedCellsBecomeRectangles) {
   ChangedCells cells;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(Rects(cells, test.width, test.height, 32, 8, test.runs), test.rects);
+    EXPECT_EQ(Rects(cells, test.width, test.height, 5, 3, test.runs), test.rects);
   }
 }
 
@@ -72,11 +72,12 @@ TEST(ChangedCellsTest, RandomRunsAreAllCovered) {
   for (int round = 0; round < 400; ++round) {
     const std::uint32_t width = 1 + random() % 120;
     const std::uint32_t height = 1 + random() % 40;
-    const std::uint32_t cellWidth = 1 + random() % 40;
-    const std::uint32_t cellRows = 1 + random() % 10;
+    const std::uint32_t widthShift = random() % 7;
+    const std::uint32_t rowShift = random() % 5;
+    const std::uint32_t cellWidth = 1u << widthShift;
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<std::uint8_t> changed(std::size_t{width} * height, 0);
-    cells.Begin(width, height, cellWidth, cellRows);
+    cells.Begin(width, height, widthShift, rowShift);
     const std::uint32_t density = random() % 4;
     for (std::uint32_t row = 0; row < height; ++row) {
       for (std::uint32_t x = 0; x < width;) {
