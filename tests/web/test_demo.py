@@ -203,9 +203,8 @@ class DemoPageTest(unittest.TestCase):
         self.page.wait_for("document.visibilityState === 'visible'", 10, "the demo's tab to be shown")
         hold(self.page, RIGHT, 0.5)
         self.wait_for_scene(WIDTH, HEIGHT)
-        # The demo ends, its last frame on the canvas.
-        tap(self.page, ESCAPE)
-        self.page.wait_for("!document.getElementById('ended').hidden", 10, "the notice of the demo's end")
+        # The page's script runs between two passes of the demo's loop, so the canvas holds the
+        # last frame that the module converted (while it runs: at its end its memory is freed).
         differing = self.page.evaluate(about_canvas("""(() => {
           const image = WebPage.frame.image;
           if (canvas.width !== image.width || canvas.height !== image.height) return -1;
