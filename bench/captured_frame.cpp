@@ -31,7 +31,8 @@ std::size_t g_capacity = 0;
 // The replay's picture writer in the child: the picture goes into the shared memory, and the
 // child ends there, its work done.
 bool KeepPicture(const char*, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
-                 const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry*, std::string*) {
+                 const std::uint8_t* pixels, std::uint32_t pitch, const platform::PaletteEntry*,
+                 std::string*) {
   if (bitsPerPixel != 8 || std::size_t{width} * height > g_capacity) _exit(3);
   g_shared->width = width;
   g_shared->height = height;
@@ -42,8 +43,8 @@ bool KeepPicture(const char*, std::uint32_t width, std::uint32_t height, std::ui
 
 }  // namespace
 
-CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double frameMs, const std::string& scriptPath,
-                           std::uint64_t frame) {
+CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double frameMs,
+                           const std::string& scriptPath, std::uint64_t frame) {
   g_capacity = std::size_t{width} * height;
   const std::size_t bytes = sizeof(Shared) + g_capacity;
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

@@ -16,5 +16,5 @@ struct CapturedFrame {
 
 // Frame `frame` (counted from 1) of the run at the size with the frame cost in milliseconds and
 // the script file (empty: none), with the project's bitmaps, at 8 bits per pixel.
-CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double frameMs, const std::string& scriptPath,
-                           std::uint64_t frame);
+CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double frameMs,
+                           const std::string& scriptPath, std::uint64_t frame);

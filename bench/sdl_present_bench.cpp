@@ -85,7 +85,8 @@ const FramePair& EveryPiece() {
 const FramePair& LargePicture() {
   static const FramePair* pair = [] {
     std::vector<std::uint8_t> pixels(std::size_t{1600} * 1200);
-    for (std::size_t index = 0; index < pixels.size(); ++index) pixels[index] = static_cast<std::uint8_t>(index * 7);
+    for (std::size_t index = 0; index < pixels.size(); ++index)
+      pixels[index] = static_cast<std::uint8_t>(index * 7);
     return new FramePair(EveryPieceOf(1600, 1200, pixels));
   }();
   return *pair;
@@ -120,9 +121,9 @@ void RunPresents(benchmark::State& state, const FramePair& pair, std::uint32_t s
   if (way == Way::kSdlBlit) {
     SDL_Surface* surfaces[2];
     for (int index = 0; index < 2; ++index) {
-      surfaces[index] = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(frames[index].pixels),
-                                                           static_cast<int>(pair.width), static_cast<int>(pair.height),
-                                                           8, static_cast<int>(pair.width), SDL_PIXELFORMAT_INDEX8);
+      surfaces[index] = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint8_t*>(frames[index].pixels), static_cast<int>(pair.width),
+          static_cast<int>(pair.height), 8, static_cast<int>(pair.width), SDL_PIXELFORMAT_INDEX8);
       if (surfaces[index] == nullptr) Fail(SDL_GetError());
       std::array<SDL_Color, 256> colours{};
       const std::array<platform::PaletteEntry, 256>& palette = platform::DisplayPalette();
@@ -158,7 +159,8 @@ double ChangedPieces(const FramePair& pair) {
     for (std::uint32_t at = 0; at < pair.width; at += 16) {
       const std::size_t offset = std::size_t{row} * pair.width + at;
       ++pieces;
-      if (std::memcmp(pair.first.data() + offset, pair.second.data() + offset, std::min(16u, pair.width - at)) != 0)
+      if (std::memcmp(pair.first.data() + offset, pair.second.data() + offset,
+                      std::min(16u, pair.width - at)) != 0)
         ++changed;
     }
   return static_cast<double>(changed) / static_cast<double>(pieces);
@@ -174,15 +176,18 @@ void BM_PresentScaled(benchmark::State& state, Way way) {
   state.counters["window_pixels"] = 1600.0 * 1200.0 * static_cast<double>(state.range(0) * state.range(0));
 }
 
-BENCHMARK_CAPTURE(BM_Present, open_space/changes, &OpenSpace, Way::kChanges)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, open_space/whole, &OpenSpace, Way::kWhole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, open_space/sdl_blit, &OpenSpace, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, arena/changes, &Arena, Way::kChanges)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, arena/whole, &Arena, Way::kWhole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, arena/sdl_blit, &Arena, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, every_piece/changes, &EveryPiece, Way::kChanges)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, every_piece/whole, &EveryPiece, Way::kWhole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, every_piece/sdl_blit, &EveryPiece, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, open_space / changes, &OpenSpace, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, open_space / whole, &OpenSpace, Way::kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, open_space / sdl_blit, &OpenSpace, Way::kSdlBlit)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena / changes, &Arena, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena / whole, &Arena, Way::kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena / sdl_blit, &Arena, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece / changes, &EveryPiece, Way::kChanges)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece / whole, &EveryPiece, Way::kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece / sdl_blit, &EveryPiece, Way::kSdlBlit)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PresentScaled, changes, Way::kChanges)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PresentScaled, whole, Way::kWhole)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 

@@ -458,7 +458,8 @@ void SdlBackend::Present(const Frame& frame) {
 
   // Only what differs from the frame shown before is converted, as long as the window's picture is
   // still the one that the last present left.
-  const SurfaceShape shape{surface, surface->pixels, surface->w, surface->h, surface->pitch, format->format, scale};
+  const SurfaceShape shape{surface,        surface->pixels, surface->w, surface->h,
+                           surface->pitch, format->format,  scale};
   if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
   const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
   // The window system hears of the changes as rectangles of a grid: the cells that the changed
@@ -487,16 +488,17 @@ void SdlBackend::Present(const Frame& frame) {
     const PixelRect& rect = changed[index];
     const std::uint32_t left = rect.x * scale;
     const std::uint32_t top = rect.y * scale;
-    changedRects_[index] = SDL_Rect{static_cast<int>(left), static_cast<int>(top),
-                                    static_cast<int>(std::min((rect.x + rect.width) * scale, visibleWidth) - left),
-                                    static_cast<int>(std::min((rect.y + rect.height) * scale, windowHeight) - top)};
+    changedRects_[index] =
+        SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                 static_cast<int>(std::min((rect.x + rect.width) * scale, visibleWidth) - left),
+                 static_cast<int>(std::min((rect.y + rect.height) * scale, windowHeight) - top)};
   }
   const std::size_t rectCount = changed.size();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  const int updated = !changesOnly ? SDL_UpdateWindowSurface(window_)
-                      : rectCount > 0
-                          ? SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(), static_cast<int>(rectCount))
-                          : 0;
+  const int updated = !changesOnly    ? SDL_UpdateWindowSurface(window_)
+                      : rectCount > 0 ? SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(),
+                                                                     static_cast<int>(rectCount))
+                                      : 0;
   shownShape_ = shape;
   surfaceTrusted_ = updated == 0;
 }

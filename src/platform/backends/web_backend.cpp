@@ -204,11 +204,12 @@ void WebBackend::Present(const Frame& frame) {
   }
   WebShowFrame(rgba_.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
                static_cast<int>(scale_), static_cast<int>(left), static_cast<int>(top),
-               static_cast<int>(right > left ? right - left : 0), static_cast<int>(bottom > top ? bottom - top : 0));
+               static_cast<int>(right > left ? right - left : 0),
+               static_cast<int>(bottom > top ? bottom - top : 0));
 }
 
-void WebBackend::ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first, std::uint32_t end,
-                            std::uint32_t bitsPerPixel) const {
+void WebBackend::ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first,
+                            std::uint32_t end, std::uint32_t bitsPerPixel) const {
   if (bitsPerPixel == 8) {
     ConvertRow8To32(from + first, to + first, end - first, paletteRgba_.data());
     return;

@@ -23,8 +23,8 @@ void ChangedCells::Begin(std::uint32_t width, std::uint32_t height, std::uint32_
 
 void ChangedCells::Add(const PixelRun& run) {
   if (run.end <= run.first) return;
-  std::fill(changed_.begin() + (run.first >> widthShift_), changed_.begin() + ((run.end - 1) >> widthShift_) + 1,
-            std::uint8_t{1});
+  std::fill(changed_.begin() + (run.first >> widthShift_),
+            changed_.begin() + ((run.end - 1) >> widthShift_) + 1, std::uint8_t{1});
   rowOfCellsChanged_ = true;
 }
 

@@ -21,8 +21,8 @@ constexpr std::size_t kBlock = 4 * kPiece;
 __m128i Load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
 bool SameBlock(const std::uint8_t* now, const std::uint8_t* kept) {
-  const __m128i equal01 = _mm_and_si128(_mm_cmpeq_epi8(Load(now), Load(kept)),
-                                        _mm_cmpeq_epi8(Load(now + 16), Load(kept + 16)));
+  const __m128i equal01 =
+      _mm_and_si128(_mm_cmpeq_epi8(Load(now), Load(kept)), _mm_cmpeq_epi8(Load(now + 16), Load(kept + 16)));
   const __m128i equal23 = _mm_and_si128(_mm_cmpeq_epi8(Load(now + 32), Load(kept + 32)),
                                         _mm_cmpeq_epi8(Load(now + 48), Load(kept + 48)));
   return _mm_movemask_epi8(_mm_and_si128(equal01, equal23)) == 0xFFFF;

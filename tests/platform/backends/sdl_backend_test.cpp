@@ -200,7 +200,8 @@ struct TestFrame {
   std::uint32_t pitch = 0;
   std::vector<std::uint8_t> pixels;
 
-  TestFrame(std::uint32_t frameWidth, std::uint32_t frameHeight, std::uint32_t frameDepth, std::mt19937& random)
+  TestFrame(std::uint32_t frameWidth, std::uint32_t frameHeight, std::uint32_t frameDepth,
+            std::mt19937& random)
       : width(frameWidth), height(frameHeight), depth(frameDepth) {
     // Room to spare after each row, which is never shown.
     pitch = width * platform::BytesPerPixel(depth) + 3;
@@ -212,8 +213,8 @@ struct TestFrame {
     return pixels.data() + std::size_t{y} * pitch + std::size_t{x} * platform::BytesPerPixel(depth);
   }
   std::uint32_t Colour(std::uint32_t x, std::uint32_t y) const {
-    return platform::LoadPixel(pixels.data() + std::size_t{y} * pitch + std::size_t{x} * platform::BytesPerPixel(depth),
-                               depth);
+    return platform::LoadPixel(
+        pixels.data() + std::size_t{y} * pitch + std::size_t{x} * platform::BytesPerPixel(depth), depth);
   }
 };
 
@@ -245,8 +246,8 @@ int WrongWindowPixels(SDL_Window* window, const TestFrame& frame, std::uint32_t 
       const std::uint32_t shown = WindowColour(surface, x, y);
       const std::uint32_t expected = frame.Colour(x / scale, y / scale);
       if (shown != expected && ++wrong <= 3)
-        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << std::hex << shown << " instead of "
-                      << expected;
+        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << std::hex << shown
+                      << " instead of " << expected;
     }
   return wrong;
 }
@@ -311,7 +312,8 @@ TEST_F(ScaledWindowTest, PresentConvertsOnlyWhatChanged) {
               << "window pixel (" << x << ", " << y << ") was converted again";
         }
       EXPECT_EQ(rewritten, static_cast<int>(16 * scale * scale));
-      EXPECT_EQ(WindowColour(surface, static_cast<int>(40 * scale), static_cast<int>(5 * scale)), frame.Colour(40, 5));
+      EXPECT_EQ(WindowColour(surface, static_cast<int>(40 * scale), static_cast<int>(5 * scale)),
+                frame.Colour(40, 5));
 
       // The window system lost the picture and says so: the same frame is converted whole.
       ASSERT_NO_FATAL_FAILURE(Scribble(window));
@@ -324,8 +326,8 @@ TEST_F(ScaledWindowTest, PresentConvertsOnlyWhatChanged) {
 
 // Random scripts of frames with few or many changes, resizes of the window (announced or not),
 // frames of another size than the window's, lost pictures with the window system's events, and
-// the same frame again, at every depth and scale: after every present the window shows what a whole conversion of the frame
-// would.
+// the same frame again, at every depth and scale: after every present the window shows what a whole
+// conversion of the frame would.
 TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
   std::mt19937 random(1717);
   for (int script = 0; script < 24; ++script) {
@@ -334,8 +336,8 @@ TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
     SCOPED_TRACE("script " + std::to_string(script) + ": depth " + std::to_string(depth) + ", scale " +
                  std::to_string(scale));
     auto windowSide = [&] { return static_cast<int>(1 + random() % (90 * scale)); };
-    platform::SdlBackend backend({depth, scale, static_cast<std::uint32_t>(windowSide()),
-                                  static_cast<std::uint32_t>(windowSide())});
+    platform::SdlBackend backend(
+        {depth, scale, static_cast<std::uint32_t>(windowSide()), static_cast<std::uint32_t>(windowSide())});
     platform::ClientArea area;
     ASSERT_TRUE(backend.OpenWindow("script", 1, 1, &area)) << backend.WindowFailure();
     SDL_Window* window = FindWindow("script");
@@ -374,8 +376,8 @@ TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
       } else if (what < 8) {
         // A few pixels.
         for (std::uint32_t change = random() % 4; change > 0; --change)
-          *(frame.At(random() % frame.width, random() % frame.height) + random() % platform::BytesPerPixel(depth)) =
-              static_cast<std::uint8_t>(random());
+          *(frame.At(random() % frame.width, random() % frame.height) +
+            random() % platform::BytesPerPixel(depth)) = static_cast<std::uint8_t>(random());
       } else {
         // Many bytes, anywhere in the rows, the room after them included.
         for (std::uint32_t change = random() % 400; change > 0; --change)
@@ -388,4 +390,3 @@ TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
 }
 
 }  // namespace
-

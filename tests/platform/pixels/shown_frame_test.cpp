@@ -86,10 +86,10 @@ TEST(ShownFrameTest, AnotherShapeOrForgetMeansWhole) {
     bool comparable;
   };
   const Case cases[] = {
-      {"the same", 40, 3, 1, false, true},          {"forgotten", 40, 3, 1, true, false},
-      {"wider", 41, 3, 1, false, false},            {"narrower", 39, 3, 1, false, false},
-      {"taller", 40, 4, 1, false, false},           {"shorter", 40, 2, 1, false, false},
-      {"another depth", 40, 3, 2, false, false},    {"same bytes, other shape", 20, 3, 2, false, false},
+      {"the same", 40, 3, 1, false, true},       {"forgotten", 40, 3, 1, true, false},
+      {"wider", 41, 3, 1, false, false},         {"narrower", 39, 3, 1, false, false},
+      {"taller", 40, 4, 1, false, false},        {"shorter", 40, 2, 1, false, false},
+      {"another depth", 40, 3, 2, false, false}, {"same bytes, other shape", 20, 3, 2, false, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -135,7 +135,8 @@ TEST(ShownFrameTest, RandomChangesAreAllFound) {
           ASSERT_LE(run.end, width);
           ASSERT_TRUE(previousEnd == 0 || run.first > previousEnd) << "runs out of order or touching";
           previousEnd = run.end;
-          for (std::uint32_t at = run.first * bytesPerPixel; at < run.end * bytesPerPixel; ++at) covered[at] = true;
+          for (std::uint32_t at = run.first * bytesPerPixel; at < run.end * bytesPerPixel; ++at)
+            covered[at] = true;
           // A run's first and last pixel each lie at least partly in a piece that changed.
           auto pieceChanged = [&](std::uint32_t byte) {
             const std::uint32_t piece = byte / kPiece * kPiece;
