@@ -176,20 +176,20 @@ void BM_PresentScaled(benchmark::State& state, Way way) {
   state.counters["window_pixels"] = 1600.0 * 1200.0 * static_cast<double>(state.range(0) * state.range(0));
 }
 
-BENCHMARK_CAPTURE(BM_Present, open_space / changes, &OpenSpace, Way::kChanges)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, open_space / whole, &OpenSpace, Way::kWhole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, open_space / sdl_blit, &OpenSpace, Way::kSdlBlit)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, arena / changes, &Arena, Way::kChanges)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, arena / whole, &Arena, Way::kWhole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, arena / sdl_blit, &Arena, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, every_piece / changes, &EveryPiece, Way::kChanges)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, every_piece / whole, &EveryPiece, Way::kWhole)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Present, every_piece / sdl_blit, &EveryPiece, Way::kSdlBlit)
-    ->Unit(benchmark::kMicrosecond);
+// The registrations stay as written, so that the names keep their slashes.
+// clang-format off
+BENCHMARK_CAPTURE(BM_Present, open_space/changes, &OpenSpace, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, open_space/whole, &OpenSpace, Way::kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, open_space/sdl_blit, &OpenSpace, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena/changes, &Arena, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena/whole, &Arena, Way::kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena/sdl_blit, &Arena, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece/changes, &EveryPiece, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece/whole, &EveryPiece, Way::kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece/sdl_blit, &EveryPiece, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PresentScaled, changes, Way::kChanges)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PresentScaled, whole, Way::kWhole)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+// clang-format on
 
 }  // namespace
 
