@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "scratch_directory.h"
 #include "tools/capture/capture_replay.h"
 
 namespace {
@@ -52,11 +55,18 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
   g_shared = static_cast<Shared*>(memory);
   g_shared->width = 0;
   g_shared->height = 0;
+  // The replay runs in a directory of its own holding the bitmaps, where the demo makes its log.
+  namespace fs = std::filesystem;
+  const test_common::ScratchDirectory directory("captured_frame");
+  std::error_code error;
+  for (const char* name : {"tiles.bmp", "font.bmp"})
+    fs::copy_file(fs::path(QUORVANE_ASSETS_DIR) / name, directory.PathOf(name), error);
+  if (directory.Path().empty() || error) Fail("no working directory for the replay");
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) Fail("cannot start the replay");
   if (child == 0) {
-    if (chdir(QUORVANE_ASSETS_DIR) != 0) _exit(4);
+    if (chdir(directory.Path().c_str()) != 0) _exit(4);
     static capture::Options options;
     static capture::Script script;
     options.width = width;
@@ -65,8 +75,8 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
     if (!scriptPath.empty()) options.inputs.push_back(scriptPath);
     options.frames = frame;
     options.out = "frame.bmp";  // never written: the writer keeps the picture
-    std::string error;
-    if (!capture::ReadScripts(&options, &script, &error)) _exit(5);
+    std::string reason;
+    if (!capture::ReadScripts(&options, &script, &reason)) _exit(5);
     capture::Replay(options, script, &KeepPicture);
     _exit(6);  // the demo quit before the frame
   }
