@@ -229,6 +229,42 @@ class DemoPageTest(unittest.TestCase):
             ["keydown", "ArrowLeft", "ArrowLeft", False], ["keydown", "ArrowUp", "ArrowUp", False],
             ["keyup", "ArrowLeft", "ArrowLeft", False], ["keyup", "ArrowUp", "ArrowUp", False]])
 
+    def test_the_canvas_holds_every_change(self):
+        """The page puts only the rectangle that changed on the canvas, and the whole frame when the
+        canvas's picture cannot be trusted: after steering, a resize and a hidden tab, the canvas
+        shows exactly the last frame that the module converted, as a whole put of it would."""
+        self.start(places.file_url())
+        self.browser.pump(0.3)
+        hold(self.page, LEFT, 0.5)
+        self.page.set_viewport(640, 400)
+        self.page.wait_for(about_canvas("canvas.width === 640"), 10, "the canvas to take the new size")
+        self.browser.pump(0.3)
+        self.page.set_viewport(WIDTH, HEIGHT)
+        self.page.wait_for(about_canvas("canvas.width === %d" % WIDTH), 10, "the canvas to take its size back")
+        other = self.browser.new_page(WIDTH, HEIGHT)
+        try:
+            self.browser.call("Target.activateTarget", {"targetId": other.target})
+            self.page.wait_for("document.visibilityState === 'hidden'", 10, "the demo's tab to be hidden")
+        finally:
+            other.close()
+        self.browser.call("Target.activateTarget", {"targetId": self.page.target})
+        self.page.wait_for("document.visibilityState === 'visible'", 10, "the demo's tab to be shown")
+        hold(self.page, RIGHT, 0.5)
+        self.wait_for_scene(WIDTH, HEIGHT)
+        # The page's script runs between two passes of the demo's loop, so the canvas holds the
+        # last frame that the module converted (while it runs: at its end its memory is freed).
+        differing = self.page.evaluate(about_canvas("""(() => {
+          const image = WebPage.frame.image;
+          if (canvas.width !== image.width || canvas.height !== image.height) return -1;
+          const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          let count = 0;
+          for (let at = 0; at < shown.length; at += 4)
+            if (shown[at] !== image.data[at] || shown[at + 1] !== image.data[at + 1] ||
+                shown[at + 2] !== image.data[at + 2] || shown[at + 3] !== image.data[at + 3]) ++count;
+          return count;
+        })()"""))
+        self.assertEqual(differing, 0, "canvas pixels that differ from the last frame")
+
     def test_other_keys_keep_their_browser_action(self):
         self.start(places.file_url())
         keys = [("a", "KeyA", 0x41), (" ", "Space", 0x20), ("Tab", "Tab", 0x09), ("Enter", "Enter", 0x0D)]

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "platform/pixels/palette_conversion.h"
 #include "platform/pixels/pixel_format.h"
@@ -196,6 +197,52 @@ int SDLCALL KeepOutRepeats(void* lastRepeat, SDL_Event* event) {
   return 1;
 }
 
+// The window surface's picture, into which a present converts runs of the frame's rows.
+struct WindowPicture {
+  Uint8* pixels;
+  int pitch;
+  const SDL_PixelFormat* format;
+  std::uint32_t windowBytes;  // bytes per window pixel
+  std::uint32_t windowHeight;
+  std::uint32_t scale;
+  std::uint32_t frameBits;
+  const std::uint32_t* lookup;  // the window's value of each palette entry
+
+  // Converts the pixels [first, end) of the frame's row into the window: each becomes a block of
+  // scale x scale window pixels, cut at the visible width and at the window's bottom. The run is
+  // converted into the first window row of its blocks, at the right end of the blocks' span, from
+  // where it is widened into blocks and then copied into the blocks' other rows.
+  void Show(const std::uint8_t* frameRow, std::uint32_t row, std::uint32_t first, std::uint32_t end,
+            std::uint32_t visibleWidth) const {
+    const std::uint32_t count = end - first;
+    const std::uint32_t left = first * scale;
+    const std::uint32_t span = std::min(end * scale, visibleWidth) - left;
+    const std::uint32_t firstRow = row * scale;
+    Uint8* line = pixels + static_cast<std::ptrdiff_t>(firstRow) * pitch + std::size_t{left} * windowBytes;
+    Uint8* to = line + std::size_t{span - count} * windowBytes;
+    const std::uint32_t frameBytes = BytesPerPixel(frameBits);
+    const std::uint8_t* from = frameRow + std::size_t{first} * frameBytes;
+    if (frameBits == 8 && windowBytes == 4) {
+      // The common case: a palette index to a 32-bit window pixel (rows of 32-bit pixels are
+      // 4-byte aligned).
+      ConvertRow8To32(from, reinterpret_cast<std::uint32_t*>(to), count, lookup);
+    } else if (frameBits == 8) {
+      for (std::uint32_t column = 0; column < count; ++column)
+        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, lookup[from[column]]);
+    } else {
+      for (std::uint32_t column = 0; column < count; ++column)
+        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes,
+                         MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frameBits)));
+    }
+    if (scale == 1) return;
+    WidenRow(line, span - count, count, scale, span, windowBytes);
+    const std::uint32_t lastRow = std::min(firstRow + scale, windowHeight);
+    for (std::uint32_t copy = firstRow + 1; copy < lastRow; ++copy)
+      std::memcpy(pixels + static_cast<std::ptrdiff_t>(copy) * pitch + std::size_t{left} * windowBytes, line,
+                  std::size_t{span} * windowBytes);
+  }
+};
+
 // The SDL error as one printable line.
 std::string SdlError() { return support::PrintableText(SDL_GetError()); }
 
@@ -222,6 +269,7 @@ SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
 }
 
 SdlBackend::~SdlBackend() {
+  if (watching_) SDL_DelEventWatch(&SdlBackend::WatchWindowEvents, this);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoReady_) {
     SDL_SetEventFilter(nullptr, nullptr);
@@ -316,6 +364,11 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   // Keys arrive as key events only; no text-input machinery is wanted.
   SDL_StopTextInput();
   lookupFormat_ = 0;
+  shown_.Forget();
+  if (!watching_) {
+    SDL_AddEventWatch(&SdlBackend::WatchWindowEvents, this);
+    watching_ = true;
+  }
   windowClosed_ = false;
   int x = 0;
   int y = 0;
@@ -424,10 +477,11 @@ bool SdlBackend::PollEvent(Event* event) {
 void SdlBackend::Present(const Frame& frame) {
   if (window_ == nullptr || frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
   SDL_Surface* surface = WindowSurface();
-  if (surface == nullptr) return;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (surface == nullptr || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+    shown_.Forget();
+    return;
+  }
   const SDL_PixelFormat* format = surface->format;
-  const std::uint32_t windowBytes = format->BytesPerPixel;
   // The palette's values in the window's format: worked out once, again only if the format changes.
   if (frame.bitsPerPixel == 8 && lookupFormat_ != format->format) {
     for (std::size_t index = 0; index < paletteLookup_.size(); ++index) {
@@ -436,45 +490,89 @@ void SdlBackend::Present(const Frame& frame) {
     }
     lookupFormat_ = format->format;
   }
-  // Each picture row is converted once, into its first window row; at a scale above 1 into that
-  // row's right end, from where it is widened into blocks and then copied into the block's other
-  // rows. The picture's last column and row of blocks may be cut by the window's edge.
   const std::uint32_t scale = settings_.scale;
   const auto windowWidth = static_cast<std::uint32_t>(std::max(surface->w, 0));
   const auto windowHeight = static_cast<std::uint32_t>(std::max(surface->h, 0));
+  const WindowPicture picture{static_cast<Uint8*>(surface->pixels),
+                              surface->pitch,
+                              format,
+                              format->BytesPerPixel,
+                              windowHeight,
+                              scale,
+                              frame.bitsPerPixel,
+                              paletteLookup_.data()};
+  // The part of the frame that the window shows; the last column and row of blocks may be cut by
+  // the window's edge.
   const std::uint32_t columns = std::min(frame.width, (windowWidth + scale - 1) / scale);
   const std::uint32_t rows = std::min(frame.height, (windowHeight + scale - 1) / scale);
   const std::uint32_t visibleWidth = std::min(columns * scale, windowWidth);
-  const std::uint32_t offset = visibleWidth - columns;  // 0 at scale 1
-  const std::size_t rowBytes = std::size_t{visibleWidth} * windowBytes;
-  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  auto* windowPixels = static_cast<Uint8*>(surface->pixels);
+
+  // Only what differs from the frame shown before is converted, as long as the window's picture is
+  // still the one that the last present left.
+  const SurfaceShape shape{surface,        surface->pixels, surface->w, surface->h,
+                           surface->pitch, format->format,  scale};
+  if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
+  const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
+  // The window system hears of the changes as rectangles of a grid: the cells that the changed
+  // runs touch, neighbours in a row of cells joined. Its own work grows with the pixels it copies
+  // and with the rectangles it is given, so the cells are small but not tiny: 32 x 8 picture
+  // pixels, and 16 x 4 when each is a block of window pixels (measured under Xvfb, where these
+  // cost it the least at 800 x 600 and at 3840 x 2160 at scale 3).
+  changedCells_.Begin(columns, rows, scale == 1 ? 5 : 4, scale == 1 ? 3 : 2);
+  if (changedRects_.size() < changedCells_.MostRects()) changedRects_.resize(changedCells_.MostRects());
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
-    const std::uint32_t firstRow = row * scale;
-    Uint8* first = windowPixels + static_cast<std::ptrdiff_t>(firstRow) * surface->pitch;
-    Uint8* to = first + std::size_t{offset} * windowBytes;
-    if (frame.bitsPerPixel == 8 && windowBytes == 4) {
-      // The common case: a palette index to a 32-bit window pixel (rows of 32-bit pixels are
-      // 4-byte aligned).
-      ConvertRow8To32(from, reinterpret_cast<std::uint32_t*>(to), columns, paletteLookup_.data());
-    } else if (frame.bitsPerPixel == 8) {
-      for (std::uint32_t column = 0; column < columns; ++column)
-        StoreWindowPixel(to + std::size_t{column} * windowBytes, windowBytes, paletteLookup_[from[column]]);
-    } else {
-      for (std::uint32_t column = 0; column < columns; ++column)
-        StoreWindowPixel(
-            to + std::size_t{column} * windowBytes, windowBytes,
-            MapColour(format, LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel)));
+    if (!changesOnly) {
+      shown_.Keep(row, from);
+      picture.Show(from, row, 0, columns, visibleWidth);
+      continue;
     }
-    if (scale == 1) continue;
-    WidenRow(first, offset, columns, scale, visibleWidth, windowBytes);
-    const std::uint32_t lastRow = std::min(firstRow + scale, windowHeight);
-    for (std::uint32_t copy = firstRow + 1; copy < lastRow; ++copy)
-      std::memcpy(windowPixels + static_cast<std::ptrdiff_t>(copy) * surface->pitch, first, rowBytes);
+    for (const PixelRun& run : shown_.ChangedRuns(row, from)) {
+      picture.Show(from, row, run.first, run.end, visibleWidth);
+      changedCells_.Add(run);
+    }
+    changedCells_.EndRow(row);
   }
+  // In window pixels, cut by the window's edges.
+  const std::span<const PixelRect> changed = changedCells_.Rects();
+  for (std::size_t index = 0; index < changed.size(); ++index) {
+    const PixelRect& rect = changed[index];
+    const std::uint32_t left = rect.x * scale;
+    const std::uint32_t top = rect.y * scale;
+    changedRects_[index] =
+        SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                 static_cast<int>(std::min((rect.x + rect.width) * scale, visibleWidth) - left),
+                 static_cast<int>(std::min((rect.y + rect.height) * scale, windowHeight) - top)};
+  }
+  const std::size_t rectCount = changed.size();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+  const int updated = !changesOnly    ? SDL_UpdateWindowSurface(window_)
+                      : rectCount > 0 ? SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(),
+                                                                     static_cast<int>(rectCount))
+                                      : 0;
+  shownShape_ = shape;
+  surfaceTrusted_ = updated == 0;
+}
+
+int SdlBackend::WatchWindowEvents(void* backend, SDL_Event* event) {
+  auto* self = static_cast<SdlBackend*>(backend);
+  if (event->type != SDL_WINDOWEVENT || self->window_ == nullptr ||
+      event->window.windowID != SDL_GetWindowID(self->window_))
+    return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      self->surfaceTrusted_ = false;
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 SDL_Surface* SdlBackend::WindowSurface() {

@@ -11,11 +11,16 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/pixels/changed_cells.h"
+#include "platform/pixels/shown_frame.h"
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -63,10 +68,25 @@ class SdlBackend final : public Backend {
   static void RequestClose();
 
  private:
+  // What makes the window's picture the one that the last present left: the same surface, of the
+  // same size, layout and format, filled at the same scale.
+  struct SurfaceShape {
+    const SDL_Surface* surface = nullptr;
+    const void* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    std::uint32_t format = 0;
+    std::uint32_t scale = 0;
+    bool operator==(const SurfaceShape&) const = default;
+  };
+
   bool StartVideo();
   std::uint32_t PictureSize(int windowPixels) const;
   std::int32_t PicturePosition(int windowPixels) const;
   SDL_Surface* WindowSurface();
+  // SDL's event watch: a window event after which the window's picture must be made whole again.
+  static int WatchWindowEvents(void* backend, SDL_Event* event);
 
   Settings settings_;
   SDL_Window* window_ = nullptr;
@@ -85,6 +105,17 @@ class SdlBackend final : public Backend {
   // format it was built for.
   std::array<std::uint32_t, 256> paletteLookup_{};
   std::uint32_t lookupFormat_ = 0;
+  // The frame that the window shows, so that a present converts only what differs from it; the
+  // window's picture as the last present left it; false once the window system may have changed
+  // that picture (an expose, a resize, a minimise or restore).
+  ShownFrame shown_;
+  SurfaceShape shownShape_;
+  bool surfaceTrusted_ = false;
+  bool watching_ = false;
+  // Where a present changed the picture, and the same in window pixels for the window system;
+  // both keep their memory and grow only with the client area.
+  ChangedCells changedCells_;
+  std::vector<SDL_Rect> changedRects_;
 };
 
 }  // namespace platform

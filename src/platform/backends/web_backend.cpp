@@ -3,8 +3,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "platform/pixels/palette_conversion.h"
@@ -13,7 +15,8 @@
 
 // The page's side, in web_backend.js.
 extern "C" {
-void WebShowFrame(const void* rgba, int width, int height, int scale);
+void WebShowFrame(const void* rgba, int width, int height, int scale, int dirtyX, int dirtyY, int dirtyWidth,
+                  int dirtyHeight);
 void WebShowCanvas(int show);
 void WebSetTitle(const char* title);
 int WebViewportWidth();
@@ -162,21 +165,52 @@ void WebBackend::Present(const Frame& frame) {
   const std::size_t count = std::size_t{frame.width} * frame.height;
   if (rgba_.size() < count) rgba_.resize(count);
   const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  std::uint32_t* to = rgba_.data();
+  // Only what differs from the frame shown before is converted, and the page puts only the
+  // rectangle that holds the changes on the canvas; a frame of another size is converted whole.
+  const bool changesOnly = shown_.Prepare(frame.width, frame.height, frameBytes);
+  std::uint32_t left = frame.width;
+  std::uint32_t right = 0;
+  std::uint32_t top = frame.height;
+  std::uint32_t bottom = 0;
   for (std::uint32_t row = 0; row < frame.height; ++row) {
     const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
-    if (frame.bitsPerPixel == 8) {
-      ConvertRow8To32(from, to, frame.width, paletteRgba_.data());
-      to += frame.width;
-    } else {
-      for (std::uint32_t column = 0; column < frame.width; ++column) {
-        const std::uint32_t rgb = LoadPixel(from + std::size_t{column} * frameBytes, frame.bitsPerPixel);
-        *to++ = ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
-      }
+    std::uint32_t* to = rgba_.data() + std::size_t{row} * frame.width;
+    if (!changesOnly) {
+      shown_.Keep(row, from);
+      ConvertRun(from, to, 0, frame.width, frame.bitsPerPixel);
+      continue;
     }
+    const std::span<const PixelRun> runs = shown_.ChangedRuns(row, from);
+    if (runs.empty()) continue;
+    for (const PixelRun& run : runs) ConvertRun(from, to, run.first, run.end, frame.bitsPerPixel);
+    left = std::min(left, runs.front().first);
+    right = std::max(right, runs.back().end);
+    top = std::min(top, row);
+    bottom = row + 1;
+  }
+  if (!changesOnly) {
+    left = 0;
+    right = frame.width;
+    top = 0;
+    bottom = frame.height;
   }
   WebShowFrame(rgba_.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
-               static_cast<int>(scale_));
+               static_cast<int>(scale_), static_cast<int>(left), static_cast<int>(top),
+               static_cast<int>(right > left ? right - left : 0),
+               static_cast<int>(bottom > top ? bottom - top : 0));
+}
+
+void WebBackend::ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first,
+                            std::uint32_t end, std::uint32_t bitsPerPixel) const {
+  if (bitsPerPixel == 8) {
+    ConvertRow8To32(from + first, to + first, end - first, paletteRgba_.data());
+    return;
+  }
+  const std::uint32_t frameBytes = BytesPerPixel(bitsPerPixel);
+  for (std::uint32_t column = first; column < end; ++column) {
+    const std::uint32_t rgb = LoadPixel(from + std::size_t{column} * frameBytes, bitsPerPixel);
+    to[column] = ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
+  }
 }
 
 void WebBackend::ShowMessageBox(const char* caption, const char* text) {

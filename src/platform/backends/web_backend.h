@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/pixels/shown_frame.h"
 #include "platform/win32/win32_types.h"
 
 namespace platform {
@@ -50,6 +51,9 @@ class WebBackend final : public Backend {
 
  private:
   void Sleep(std::uint32_t milliseconds);
+  // Converts the pixels [first, end) of a frame's row into the row of RGBA pixels.
+  void ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first, std::uint32_t end,
+                  std::uint32_t bitsPerPixel) const;
 
   static constexpr std::size_t kQueueCapacity = 256;
 
@@ -65,6 +69,8 @@ class WebBackend final : public Backend {
   std::array<std::uint32_t, 256> paletteRgba_{};
   // The frame in RGBA; it keeps its memory and grows only with the client area.
   std::vector<std::uint32_t> rgba_;
+  // The frame that rgba_ holds, so that a present converts only what differs from it.
+  ShownFrame shown_;
 };
 
 }  // namespace platform

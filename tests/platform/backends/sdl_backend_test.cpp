@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +327,203 @@ TEST_F(ScaledWindowTest, AWindowPictureWithoutMemoryIsSaidOnceAndTheDemoRunsOn) 
   Uint8 blue = 0;
   SDL_GetRGB(value, surface->format, &red, &green, &blue);
   EXPECT_EQ((std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue, platform::LoadPixel(&pixel, 8));
+}
+
+// A frame of the display's depth that the tests change and show.
+struct TestFrame {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t depth = 8;
+  std::uint32_t pitch = 0;
+  std::vector<std::uint8_t> pixels;
+
+  TestFrame(std::uint32_t frameWidth, std::uint32_t frameHeight, std::uint32_t frameDepth,
+            std::mt19937& random)
+      : width(frameWidth), height(frameHeight), depth(frameDepth) {
+    // Room to spare after each row, which is never shown.
+    pitch = width * platform::BytesPerPixel(depth) + 3;
+    pixels.resize(std::size_t{pitch} * height);
+    for (std::uint8_t& byte : pixels) byte = static_cast<std::uint8_t>(random());
+  }
+  platform::Frame View() const { return platform::Frame{pixels.data(), pitch, width, height, depth}; }
+  std::uint8_t* At(std::uint32_t x, std::uint32_t y) {
+    return pixels.data() + std::size_t{y} * pitch + std::size_t{x} * platform::BytesPerPixel(depth);
+  }
+  std::uint32_t Colour(std::uint32_t x, std::uint32_t y) const {
+    return platform::LoadPixel(
+        pixels.data() + std::size_t{y} * pitch + std::size_t{x} * platform::BytesPerPixel(depth), depth);
+  }
+};
+
+// The colour of a window pixel, 0xRRGGBB.
+std::uint32_t WindowColour(const SDL_Surface* surface, int x, int y) {
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+  Uint8 red = 0;
+  Uint8 green = 0;
+  Uint8 blue = 0;
+  SDL_GetRGB(value, surface->format, &red, &green, &blue);
+  return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
+// The number of window pixels that do not show what a whole conversion of the frame would: each
+// frame pixel as a block of scale x scale, as far as the window and the frame reach. The first few
+// are reported.
+int WrongWindowPixels(SDL_Window* window, const TestFrame& frame, std::uint32_t scale) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) {
+    ADD_FAILURE() << "no window surface";
+    return 1;
+  }
+  const int width = std::min(surface->w, static_cast<int>(frame.width * scale));
+  const int height = std::min(surface->h, static_cast<int>(frame.height * scale));
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t shown = WindowColour(surface, x, y);
+      const std::uint32_t expected = frame.Colour(x / scale, y / scale);
+      if (shown != expected && ++wrong <= 3)
+        ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << std::hex << shown
+                      << " instead of " << expected;
+    }
+  return wrong;
+}
+
+// The window system loses the window's picture: every pixel another colour.
+void Scribble(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 1, 2, 3));
+}
+
+void SendWindowEvent(platform::SdlBackend& backend, SDL_Window* window, Uint8 kind) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(window);
+  event.window.event = kind;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  platform::Event taken;
+  while (backend.PollEvent(&taken)) {
+  }
+}
+
+// A present converts only the pieces of the frame that changed since the frame before: the rest
+// of the window is left as it was. After an event that says the window's picture may be lost, the
+// whole frame is converted again.
+TEST_F(ScaledWindowTest, PresentConvertsOnlyWhatChanged) {
+  struct Case {
+    const char* name;
+    std::vector<Uint8> events;  // what the window system sends after it lost the picture
+  };
+  const Case cases[] = {
+      {"an expose", {SDL_WINDOWEVENT_EXPOSED}},
+      {"minimised and restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}},
+      {"shown", {SDL_WINDOWEVENT_SHOWN}},
+      {"maximised", {SDL_WINDOWEVENT_MAXIMIZED}},
+  };
+  for (const std::uint32_t scale : {1u, 3u}) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(test.name) + ", scale " + std::to_string(scale));
+      std::mt19937 random(scale);
+      TestFrame frame(70, 20, 8, random);
+      platform::SdlBackend backend({8, scale, 70 * scale, 20 * scale});
+      platform::ClientArea area;
+      ASSERT_TRUE(backend.OpenWindow("changes", 1, 1, &area)) << backend.WindowFailure();
+      SDL_Window* window = FindWindow("changes");
+      ASSERT_NE(window, nullptr);
+      backend.Present(frame.View());
+      EXPECT_EQ(WrongWindowPixels(window, frame, scale), 0);
+
+      // One pixel changes, in the third piece of row 5: only its piece is converted again.
+      ASSERT_NO_FATAL_FAILURE(Scribble(window));
+      *frame.At(40, 5) ^= 0x55;
+      backend.Present(frame.View());
+      SDL_Surface* surface = SDL_GetWindowSurface(window);
+      int rewritten = 0;
+      for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x) {
+          if (WindowColour(surface, x, y) == 0x010203) continue;
+          ++rewritten;
+          const auto column = static_cast<std::uint32_t>(x) / scale;
+          EXPECT_TRUE(static_cast<std::uint32_t>(y) / scale == 5 && column >= 32 && column < 48)
+              << "window pixel (" << x << ", " << y << ") was converted again";
+        }
+      EXPECT_EQ(rewritten, static_cast<int>(16 * scale * scale));
+      EXPECT_EQ(WindowColour(surface, static_cast<int>(40 * scale), static_cast<int>(5 * scale)),
+                frame.Colour(40, 5));
+
+      // The window system lost the picture and says so: the same frame is converted whole.
+      ASSERT_NO_FATAL_FAILURE(Scribble(window));
+      for (const Uint8 event : test.events) ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, event));
+      backend.Present(frame.View());
+      EXPECT_EQ(WrongWindowPixels(window, frame, scale), 0);
+    }
+  }
+}
+
+// Random scripts of frames with few or many changes, resizes of the window (announced or not),
+// frames of another size than the window's, lost pictures with the window system's events, and
+// the same frame again, at every depth and scale: after every present the window shows what a whole
+// conversion of the frame would.
+TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
+  std::mt19937 random(1717);
+  for (int script = 0; script < 24; ++script) {
+    const std::uint32_t depth = std::array<std::uint32_t, 4>{8, 16, 24, 32}[script % 4];
+    const std::uint32_t scale = 1 + static_cast<std::uint32_t>(script / 4) % 4;
+    SCOPED_TRACE("script " + std::to_string(script) + ": depth " + std::to_string(depth) + ", scale " +
+                 std::to_string(scale));
+    auto windowSide = [&] { return static_cast<int>(1 + random() % (90 * scale)); };
+    platform::SdlBackend backend(
+        {depth, scale, static_cast<std::uint32_t>(windowSide()), static_cast<std::uint32_t>(windowSide())});
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("script", 1, 1, &area)) << backend.WindowFailure();
+    SDL_Window* window = FindWindow("script");
+    ASSERT_NE(window, nullptr);
+    TestFrame frame(area.width, area.height, depth, random);
+    for (int step = 0; step < 40; ++step) {
+      const std::uint32_t what = random() % 11;
+      if (what == 10) {
+        // A resize that no event announces, the frame kept: only the window's new picture tells.
+        SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+        SDL_SetWindowSize(window, windowSide(), windowSide());
+        SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
+      } else if (what == 0) {
+        // A resize, and a frame of the client area's new size.
+        SDL_SetWindowSize(window, windowSide(), windowSide());
+        platform::Event taken;
+        while (backend.PollEvent(&taken)) {
+        }
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        frame = TestFrame((static_cast<std::uint32_t>(width) + scale - 1) / scale,
+                          (static_cast<std::uint32_t>(height) + scale - 1) / scale, depth, random);
+      } else if (what == 1) {
+        // A frame larger or smaller than the client area.
+        frame = TestFrame(1 + random() % 100, 1 + random() % 100, depth, random);
+      } else if (what == 2) {
+        ASSERT_NO_FATAL_FAILURE(Scribble(window));
+        ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, SDL_WINDOWEVENT_EXPOSED));
+      } else if (what == 3) {
+        ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, SDL_WINDOWEVENT_MINIMIZED));
+        ASSERT_NO_FATAL_FAILURE(Scribble(window));
+        ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, SDL_WINDOWEVENT_RESTORED));
+      } else if (what == 4) {
+        // The same frame again.
+      } else if (what < 8) {
+        // A few pixels.
+        for (std::uint32_t change = random() % 4; change > 0; --change)
+          *(frame.At(random() % frame.width, random() % frame.height) +
+            random() % platform::BytesPerPixel(depth)) = static_cast<std::uint8_t>(random());
+      } else {
+        // Many bytes, anywhere in the rows, the room after them included.
+        for (std::uint32_t change = random() % 400; change > 0; --change)
+          frame.pixels[random() % frame.pixels.size()] = static_cast<std::uint8_t>(random());
+      }
+      backend.Present(frame.View());
+      ASSERT_EQ(WrongWindowPixels(window, frame, scale), 0) << "after step " << step << " (" << what << ")";
+    }
+  }
 }
 
 }  // namespace

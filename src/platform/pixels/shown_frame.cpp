@@ -1,0 +1,146 @@
+#include "platform/pixels/shown_frame.h"
+
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kPiece = ShownFrame::kPieceBytes;
+// Four pieces at once: the common case, a stretch of unchanged pieces, is passed over a block at
+// a time.
+constexpr std::size_t kBlock = 4 * kPiece;
+
+#if defined(__SSE2__)
+
+__m128i Load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+bool SameBlock(const std::uint8_t* now, const std::uint8_t* kept) {
+  const __m128i equal01 =
+      _mm_and_si128(_mm_cmpeq_epi8(Load(now), Load(kept)), _mm_cmpeq_epi8(Load(now + 16), Load(kept + 16)));
+  const __m128i equal23 = _mm_and_si128(_mm_cmpeq_epi8(Load(now + 32), Load(kept + 32)),
+                                        _mm_cmpeq_epi8(Load(now + 48), Load(kept + 48)));
+  return _mm_movemask_epi8(_mm_and_si128(equal01, equal23)) == 0xFFFF;
+}
+
+// Takes the piece into the kept frame when it differs from the kept one; true when it did.
+bool TakePiece(const std::uint8_t* now, std::uint8_t* kept) {
+  const __m128i piece = Load(now);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(piece, Load(kept))) == 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), piece);
+  return true;
+}
+
+#else
+
+// The same in 64-bit words, where there are no SSE2 vectors (the web build).
+template <std::size_t kBytes>
+bool Same(const std::uint8_t* now, const std::uint8_t* kept) {
+  std::uint64_t difference = 0;
+  for (std::size_t at = 0; at < kBytes; at += 8) {
+    std::uint64_t wordNow = 0;
+    std::uint64_t wordKept = 0;
+    std::memcpy(&wordNow, now + at, 8);
+    std::memcpy(&wordKept, kept + at, 8);
+    difference |= wordNow ^ wordKept;
+  }
+  return difference == 0;
+}
+
+bool SameBlock(const std::uint8_t* now, const std::uint8_t* kept) { return Same<kBlock>(now, kept); }
+
+bool TakePiece(const std::uint8_t* now, std::uint8_t* kept) {
+  if (Same<kPiece>(now, kept)) return false;
+  std::memcpy(kept, now, kPiece);
+  return true;
+}
+
+#endif
+
+}  // namespace
+
+void ShownFrame::Forget() { valid_ = false; }
+
+bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel) {
+  if (valid_ && width == width_ && height == height_ && bytesPerPixel == bytesPerPixel_) return true;
+  valid_ = false;
+  const std::uint64_t rowBytes = std::uint64_t{width} * bytesPerPixel;
+  // At most one run for every other piece, and one for a cut piece at the row's end.
+  const std::uint64_t runs = (rowBytes + kPiece - 1) / kPiece / 2 + 1;
+  try {
+    // Where size_t has 32 bits (the web build), the largest frames do not even have a size.
+    // Runs count their bytes in 32 bits.
+    if (rowBytes > 0xFFFFFFFFu || (height != 0 && rowBytes > kept_.max_size() / height) ||
+        runs > runs_.max_size())
+      throw std::bad_alloc();
+    const std::uint64_t bytes = rowBytes * height;
+    if (kept_.size() < bytes) kept_.resize(static_cast<std::size_t>(bytes));
+    if (runs_.size() < runs) runs_.resize(static_cast<std::size_t>(runs));
+  } catch (const std::bad_alloc&) {
+    // Shown whole, frame after frame, until memory is found.
+    kept_ = {};
+    runs_ = {};
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  bytesPerPixel_ = bytesPerPixel;
+  rowBytes_ = static_cast<std::size_t>(rowBytes);
+  // The caller now keeps every row of the frame, which the window then shows.
+  valid_ = true;
+  return false;
+}
+
+void ShownFrame::Keep(std::uint32_t row, const std::uint8_t* pixels) {
+  if (!valid_ || rowBytes_ == 0) return;
+  std::memcpy(kept_.data() + std::size_t{row} * rowBytes_, pixels, rowBytes_);
+}
+
+std::span<const PixelRun> ShownFrame::ChangedRuns(std::uint32_t row, const std::uint8_t* pixels) {
+  if (rowBytes_ == 0) return {};
+  std::uint8_t* kept = kept_.data() + std::size_t{row} * rowBytes_;
+  const std::size_t bytes = rowBytes_;
+  const std::size_t whole = bytes - bytes % kPiece;  // the end of the last whole piece
+  std::size_t count = 0;
+  auto add = [&](std::size_t first, std::size_t end) {
+    runs_[count++] = PixelRun{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
+  };
+  std::size_t at = 0;
+  while (at < whole) {
+    while (at + kBlock <= whole && SameBlock(pixels + at, kept + at)) at += kBlock;
+    while (at < whole && !TakePiece(pixels + at, kept + at)) at += kPiece;
+    if (at == whole) break;
+    // A run: this piece and the differing pieces after it, taken as they are compared, up to the
+    // next piece that is the same, which is passed over.
+    const std::size_t first = at;
+    do {
+      at += kPiece;
+    } while (at < whole && TakePiece(pixels + at, kept + at));
+    add(first, at);
+    if (at < whole) at += kPiece;
+  }
+  if (whole < bytes && std::memcmp(pixels + whole, kept + whole, bytes - whole) != 0) {
+    std::memcpy(kept + whole, pixels + whole, bytes - whole);
+    if (count > 0 && runs_[count - 1].end == whole) {
+      runs_[count - 1].end = static_cast<std::uint32_t>(bytes);
+    } else {
+      add(whole, bytes);
+    }
+  }
+  // Bytes to pixels: a pixel that a piece's edge cuts belongs to the run.
+  if (bytesPerPixel_ != 1) {
+    for (std::size_t index = 0; index < count; ++index) {
+      PixelRun& run = runs_[index];
+      run.first /= bytesPerPixel_;
+      run.end = (run.end + bytesPerPixel_ - 1) / bytesPerPixel_;
+    }
+  }
+  return {runs_.data(), count};
+}
+
+}  // namespace platform

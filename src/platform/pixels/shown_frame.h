@@ -1,0 +1,55 @@
+#pragma once
+// The frame that a window showed last, kept so that the next present converts only what differs
+// from it. Rows are compared in pieces of kPieceBytes bytes; the pieces that differ are taken into
+// the kept frame and reported as runs of pixels, neighbouring pieces joined into one run.
+//
+// The kept memory grows with the largest frame shown and is never given back, so a present
+// allocates only when the frame is larger than every frame before.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// The pixels [first, end) of one row.
+struct PixelRun {
+  std::uint32_t first;
+  std::uint32_t end;
+};
+
+class ShownFrame {
+ public:
+  static constexpr std::uint32_t kPieceBytes = 16;
+
+  // The window's picture can no longer be trusted to show the kept frame: the next Prepare
+  // returns false.
+  void Forget();
+
+  // Readies the comparison of a frame of width x height pixels of the given size. True when the
+  // kept frame has that shape and the window still shows it: the rows then go through
+  // ChangedRuns. False when the frame must be shown whole: its rows then go through Keep. False
+  // also when there is no memory for the kept frame, which is then left empty (every frame is
+  // shown whole until memory is found).
+  bool Prepare(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel);
+
+  // The runs of pixels in which the row differs from the kept row, in order; the kept row takes
+  // the new bytes. Only after Prepare returned true, for rows below its height.
+  std::span<const PixelRun> ChangedRuns(std::uint32_t row, const std::uint8_t* pixels);
+
+  // Takes the row whole into the kept frame. Only after Prepare returned false, for rows below its
+  // height.
+  void Keep(std::uint32_t row, const std::uint8_t* pixels);
+
+ private:
+  std::vector<std::uint8_t> kept_;
+  std::vector<PixelRun> runs_;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+  std::uint32_t bytesPerPixel_ = 0;
+  std::size_t rowBytes_ = 0;
+  bool valid_ = false;  // kept_ holds the frame that the window shows
+};
+
+}  // namespace platform
