@@ -37,7 +37,7 @@ measure() {
   local demo=$1 size=$2 scale=$3 place=$4
   Xvfb "$display" -screen 0 3840x2160x24 -nolisten tcp >/dev/null 2>&1 &
   local server=$!
-  for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   (cd "$assets" && DISPLAY=$display exec "$demo" --size "$size" --scale "$scale" >/dev/null 2>&1) &
   local program=$!
   DISPLAY=$display xdotool search --sync --name "Quorvane 3" >/dev/null
