@@ -42,6 +42,7 @@ test_packages=(
   xvfb                # an X server for the end-to-end tests
   xdotool             # finds the demo's window and types into it
   weston              # a Wayland compositor, nested in Xvfb, for the Wayland end-to-end test
+  openbox             # a window manager that knows fullscreen, for the fullscreen end-to-end test
   libx11-dev          # screenshots of the window in the end-to-end tests
   chromium            # the browser tests
   python3-websocket   # drives Chromium through its DevTools protocol in the browser tests

@@ -23,6 +23,10 @@ struct Entry {
 };
 Entry g_entries[RemovalOnSignal::kMostEntries];
 volatile sig_atomic_t g_used[RemovalOnSignal::kMostEntries] = {};
+// The handler that each signal had before, by the signal's number: a program's own (the demo
+// closes its window on SIGINT, SIGTERM and SIGHUP) is called after the removal instead of the
+// default action.
+void (*g_previous[NSIG])(int) = {};
 
 void RemoveEntries(bool directories) {
   for (int slot = 0; slot < RemovalOnSignal::kMostEntries; ++slot) {
@@ -36,9 +40,13 @@ void OnSignal(int signal) {
   const int savedErrno = errno;
   RemoveEntries(false);
   RemoveEntries(true);
-  // The default action, once the handler returns and the signal is no longer blocked.
-  std::signal(signal, SIG_DFL);
-  raise(signal);
+  if (g_previous[signal] != nullptr) {
+    g_previous[signal](signal);
+  } else {
+    // The default action, once the handler returns and the signal is no longer blocked.
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+  }
   errno = savedErrno;
 }
 
@@ -58,7 +66,9 @@ void InstallHandlers() {
   action.sa_mask = HandledSignals();  // one removal at a time
   for (int signal : kSignals) {
     struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL)
+      g_previous[signal] = previous.sa_handler;
     sigaction(signal, &action, nullptr);
   }
 }

@@ -3,7 +3,8 @@
 // file, a working directory of its own. While one is registered, a SIGHUP, SIGINT, SIGPIPE,
 // SIGTERM or SIGXFSZ that would end the process removes it first, and then ends the process by the
 // same signal, as it would have ended without (a shell reports 130 for SIGINT, 143 for SIGTERM). A
-// signal that the process was started ignoring stays ignored. SIGKILL cannot be caught: what must
+// signal that the process was started ignoring stays ignored, and one that the program handles
+// itself goes on to the program's handler after the removal. SIGKILL cannot be caught: what must
 // not be left even then has to stay without a name (see OutputFile).
 
 #include <string>

@@ -69,15 +69,16 @@ std::string ScreenshotName(const std::tm& local, int milliseconds) {
 }
 
 bool SaveScreenshot(const std::string& folder, const std::tm& local, int milliseconds, std::uint32_t width,
-                    std::uint32_t height, const std::uint8_t* pixels, std::uint32_t pitch, std::string* path,
-                    std::string* error) {
+                    std::uint32_t height, std::uint32_t bitsPerPixel, const std::uint8_t* pixels,
+                    std::uint32_t pitch, std::string* path, std::string* error) {
   const std::string name = ScreenshotName(local, milliseconds);
   const std::string stem = folder + "/" + name.substr(0, name.size() - 4);
   for (int number = 1; number <= kNumberedNames; ++number) {
     *path = number == 1 ? stem + ".png" : stem + "-" + std::to_string(number) + ".png";
     struct stat status {};
     if (::lstat(path->c_str(), &status) == 0) continue;
-    if (WriteNewPng(path->c_str(), width, height, 8, pixels, pitch, platform::DisplayPalette().data(), error))
+    if (WriteNewPng(path->c_str(), width, height, bitsPerPixel, pixels, pitch,
+                    platform::DisplayPalette().data(), error))
       return true;
     // Taken between the look and the write: the next number.
     if (::lstat(path->c_str(), &status) != 0) return false;

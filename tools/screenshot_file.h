@@ -18,11 +18,12 @@ std::string ScreenshotFolder(const char* home, const char* configHome);
 // "quorvane3-YYYYMMDD-HHMMSS-mmm.png" for the local time and its milliseconds.
 std::string ScreenshotName(const std::tm& local, int milliseconds);
 
-// Writes the 8-bit picture (palette indices of the display palette, rows `pitch` bytes apart) as a
-// PNG into the folder under the name for the time, never replacing a file: while the name is
-// taken, "-2", "-3", ... go before ".png". Sets `path` to the file written, or `error` to one line.
+// Writes the picture (of the display's depth: palette indices of the display palette at 8 bits;
+// rows `pitch` bytes apart) as a PNG into the folder under the name for the time, as the capture
+// tool writes the same picture, never replacing a file: while the name is taken, "-2", "-3", ...
+// go before ".png". Sets `path` to the file written, or `error` to one line.
 bool SaveScreenshot(const std::string& folder, const std::tm& local, int milliseconds, std::uint32_t width,
-                    std::uint32_t height, const std::uint8_t* pixels, std::uint32_t pitch, std::string* path,
-                    std::string* error);
+                    std::uint32_t height, std::uint32_t bitsPerPixel, const std::uint8_t* pixels,
+                    std::uint32_t pitch, std::string* path, std::string* error);
 
 }  // namespace tools

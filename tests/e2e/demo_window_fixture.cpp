@@ -30,6 +30,8 @@ void DemoWindowFixture::SetUp() {
 void DemoWindowFixture::TearDown() {
   StopChild(demo_, 500);
   demo_ = -1;
+  StopChild(windowManager_, 500);
+  windowManager_ = -1;
   // The connection goes before the server: Xlib ends the process when its server goes away.
   Disconnect(x_);
   x_ = nullptr;
@@ -84,8 +86,13 @@ void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
   // Connected from the start, so that the server never sees its last client go and resets.
   x_ = ConnectToDisplay(display_.name);
   ASSERT_NE(x_, nullptr) << "cannot connect to Xvfb on " << display_.name;
+  if (withWindowManager_) {
+    ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  }
 
-  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), arguments, workingDirectory));
+  std::map<std::string, std::string> environment = EnvironmentWithDisplay();
+  for (const auto& [name, value] : demoEnvironment_) environment[name] = value;
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(environment, arguments, workingDirectory));
 
   std::string output;
   const int status =
@@ -98,6 +105,24 @@ void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
   window_ = static_cast<XWindowId>(std::strtoul(output.c_str(), nullptr, 10));
   ASSERT_NE(window_, 0u) << "xdotool printed no window id: " << output;
   ASSERT_NO_FATAL_FAILURE(Xdotool({"windowfocus", "--sync", std::to_string(window_)}));
+}
+
+void DemoWindowFixture::StartWindowManager() {
+  ASSERT_TRUE(ProgramExists("openbox")) << "openbox is not installed (scripts/setup.sh installs it)";
+  ChildSetup setup;
+  setup.arguments = {"openbox"};
+  setup.environment = EnvironmentWithDisplay();
+  setup.stdoutPath = scratch_ + "/openbox.out";
+  setup.stderrPath = scratch_ + "/openbox.err";
+  std::string reason;
+  windowManager_ = StartChild(setup, &reason);
+  ASSERT_GT(windowManager_, 0) << "cannot start openbox: " << reason;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
+  while (!WindowManagerRuns(x_)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "openbox never took the screen:\n"
+                                                          << ReadWholeFile(scratch_ + "/openbox.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 void DemoWindowFixture::Xdotool(const std::vector<std::string>& arguments) {

@@ -35,6 +35,10 @@ class DemoWindowFixture : public ::testing::Test {
                  const std::vector<std::string>& arguments = {},
                  const std::string& workingDirectory = QUORVANE_E2E_BUILD_DIR);
 
+  // Starts openbox on the test's display and waits until it manages the screen. Use with
+  // ASSERT_NO_FATAL_FAILURE.
+  void StartWindowManager();
+
   // Runs xdotool on the test's display; fails the test unless it succeeds in time.
   void Xdotool(const std::vector<std::string>& arguments);
 
@@ -78,6 +82,12 @@ class DemoWindowFixture : public ::testing::Test {
   // What starts the demo, before its path and arguments: nothing, or a program that starts it in
   // turn, such as {"prlimit", "--as=400000000"}.
   std::vector<std::string> launcher_;
+  // Set before StartDemo: the screen gets a window manager (Debian's openbox) before the demo
+  // starts, for what only a window manager does, such as fullscreen.
+  bool withWindowManager_ = false;
+  // Set before StartDemo: variables that the demo's environment has besides the display's.
+  std::map<std::string, std::string> demoEnvironment_;
+  pid_t windowManager_ = -1;
   VirtualDisplay display_;
   XConnection x_ = nullptr;
   XWindowId window_ = 0;

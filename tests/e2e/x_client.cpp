@@ -1,5 +1,6 @@
 #include "x_client.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -38,6 +39,19 @@ void Disconnect(XConnection connection) {
 }
 
 XWindowId ScreenWindow(XConnection connection) { return DefaultRootWindow(connection); }
+
+bool WindowManagerRuns(XConnection connection) {
+  const Atom check = XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(connection, DefaultRootWindow(connection), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type == XA_WINDOW && count == 1;
+}
 
 bool CaptureWindow(XConnection connection, XWindowId window, Screenshot* shot, std::string* reason) {
   XWindowAttributes attributes;

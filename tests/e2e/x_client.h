@@ -28,6 +28,10 @@ bool CaptureWindow(XConnection connection, XWindowId window, Screenshot* shot, s
 // nested compositor shows.
 XWindowId ScreenWindow(XConnection connection);
 
+// Whether a window manager that follows the desktop's conventions (EWMH) runs on the screen: the
+// root window names its check window.
+bool WindowManagerRuns(XConnection connection);
+
 // The window's size as the server has it; false if it cannot be read.
 bool ReadWindowSize(XConnection connection, XWindowId window, int* width, int* height);
 

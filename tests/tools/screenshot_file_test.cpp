@@ -110,7 +110,7 @@ TEST(SaveScreenshot, WritesThePictureAndNeverReplacesAFile) {
 
   std::string path;
   std::string error;
-  ASSERT_TRUE(tools::SaveScreenshot(folder.Path().string(), Moment(), 7, kWidth, kHeight, pixels, kPitch,
+  ASSERT_TRUE(tools::SaveScreenshot(folder.Path().string(), Moment(), 7, kWidth, kHeight, 8, pixels, kPitch,
                                     &path, &error))
       << error;
   EXPECT_EQ(path, folder.PathOf("quorvane3-20261217-040506-007-2.png"));
@@ -131,7 +131,7 @@ TEST(SaveScreenshot, WritesThePictureAndNeverReplacesAFile) {
   }
 
   // A third one in the same millisecond takes the next number.
-  ASSERT_TRUE(tools::SaveScreenshot(folder.Path().string(), Moment(), 7, kWidth, kHeight, pixels, kPitch,
+  ASSERT_TRUE(tools::SaveScreenshot(folder.Path().string(), Moment(), 7, kWidth, kHeight, 8, pixels, kPitch,
                                     &path, &error))
       << error;
   EXPECT_EQ(path, folder.PathOf("quorvane3-20261217-040506-007-3.png"));
@@ -141,7 +141,7 @@ TEST(SaveScreenshot, AFolderThatCannotBeWrittenIsTheError) {
   const std::uint8_t pixel = 1;
   std::string path;
   std::string error;
-  EXPECT_FALSE(tools::SaveScreenshot("/proc", Moment(), 7, 1, 1, &pixel, 1, &path, &error));
+  EXPECT_FALSE(tools::SaveScreenshot("/proc", Moment(), 7, 1, 1, 8, &pixel, 1, &path, &error));
   EXPECT_NE(error.find("/proc/quorvane3-20261217-040506-007.png"), std::string::npos) << error;
 }
 

@@ -12,19 +12,23 @@ namespace platform {
 static_assert(kLargestClientSide == 16384 && SdlBackend::kMaxScale == 4,
               "the help and the error messages give these limits");
 
-#define QUORVANE_DEMO_USAGE "usage: " QUORVANE_DEMO_NAME " [--size WxH] [--scale N] [--help] [--version]"
+#define QUORVANE_DEMO_USAGE \
+  "usage: " QUORVANE_DEMO_NAME " [--size WxH] [--scale N] [--fullscreen] [--help] [--version]"
 
 const char kDemoUsage[] = QUORVANE_DEMO_USAGE;
 
 const char kDemoHelp[] = QUORVANE_DEMO_USAGE
     "\n"
-    "Steer a worm over a tiled arena: the arrow keys steer, Escape quits. Reads tiles.bmp and\n"
-    "font.bmp from the working directory and creates debug.log there.\n"
+    "Steer a worm over a tiled arena: the arrow keys steer, Escape quits, F11 or Alt+Enter toggles\n"
+    "fullscreen, F12 or Print saves a screenshot. Reads tiles.bmp and font.bmp from the working\n"
+    "directory and creates debug.log there.\n"
     "\n"
-    "  --size WxH   first window size in screen pixels, sides 1 to 16384 (default: N times 800x600)\n"
-    "  --scale N    show each picture pixel as an N x N block, N from 1 to 4 (default: 1)\n"
-    "  -h, --help   print this help and exit\n"
-    "  --version    print the name and version and exit\n";
+    "  --size WxH     first window size in screen pixels, sides 1 to 16384 (default: N times 800x600)\n"
+    "  --scale N      show each picture pixel as an N x N block, N from 1 to 4 (default: 1; in\n"
+    "                 fullscreen the largest that keeps the picture at least 800x600)\n"
+    "  --fullscreen   start in fullscreen\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the name and version and exit\n";
 
 namespace {
 
@@ -72,6 +76,10 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
       command.request = DemoRequest::Version;
       return command;
     }
+    if (argument == "--fullscreen") {
+      command.settings.fullscreen = true;
+      continue;
+    }
 
     // The options with a value, given as the next argument or after "=".
     const std::size_t equals = argument.find('=');
@@ -92,6 +100,8 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
     } else if (!ParseNumber(value, &command.settings.scale) || command.settings.scale < 1 ||
                command.settings.scale > SdlBackend::kMaxScale) {
       return Misuse("bad value " + support::Quoted(value) + " for --scale: give a whole number from 1 to 4");
+    } else {
+      command.settings.scaleChosen = true;
     }
   }
   return command;

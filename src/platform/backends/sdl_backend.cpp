@@ -266,9 +266,12 @@ SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
 
 SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
   settings_.scale = std::clamp<std::uint32_t>(settings_.scale, 1, kMaxScale);
+  scale_ = settings_.scale;
 }
 
 SdlBackend::~SdlBackend() {
+  // A screenshot being written is finished first.
+  if (screenshotWriter_.joinable()) screenshotWriter_.join();
   if (watching_) SDL_DelEventWatch(&SdlBackend::WatchWindowEvents, this);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (videoReady_) {
@@ -318,12 +321,12 @@ bool SdlBackend::StartVideo() {
 
 std::uint32_t SdlBackend::PictureSize(int windowPixels) const {
   const auto pixels = static_cast<std::uint32_t>(std::max(windowPixels, 0));
-  return (pixels + settings_.scale - 1) / settings_.scale;
+  return (pixels + scale_ - 1) / scale_;
 }
 
 std::int32_t SdlBackend::PicturePosition(int windowPixels) const {
   // Rounded down, so that a window partly left of or above the screen stays there.
-  const auto scale = static_cast<int>(settings_.scale);
+  const auto scale = static_cast<int>(scale_);
   return windowPixels >= 0 ? windowPixels / scale : -((-windowPixels + scale - 1) / scale);
 }
 
@@ -341,8 +344,12 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   const std::uint64_t windowHeight = sizeGiven ? settings_.height : std::uint64_t{height} * settings_.scale;
   const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kLargestClientSide));
   const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kLargestClientSide));
+  // A fullscreen window keeps the size asked for as the one to come back to when it leaves
+  // fullscreen.
+  scale_ = settings_.fullscreen ? FullscreenScale(0) : settings_.scale;
+  const Uint32 fullscreen = settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                             askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen);
   if (window_ == nullptr) {
     windowFailure_ = "cannot open a window: " + SdlError();
     return false;
@@ -402,6 +409,19 @@ bool SdlBackend::PollEvent(Event* event) {
     event->kind = EventKind::Close;
     return true;
   }
+  // The client area in picture pixels at a scale that has changed, whether or not the window
+  // system also reports a new size for the window.
+  if (resizePending_ && window_ != nullptr) {
+    resizePending_ = false;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    *event = Event{};
+    event->kind = EventKind::Resized;
+    event->width = PictureSize(width);
+    event->height = PictureSize(height);
+    return true;
+  }
   // What SDL gathered for the pass, without gathering more (SDL_PollEvent would gather again for
   // every event, and never end a pass while events keep coming).
   SDL_Event sdlEvent;
@@ -410,6 +430,7 @@ bool SdlBackend::PollEvent(Event* event) {
     switch (sdlEvent.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        if (TakeWindowKey(sdlEvent)) break;
         const std::uint32_t key = VirtualKey(sdlEvent.key.keysym.sym);
         if (key == 0) break;
         event->kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
@@ -490,7 +511,7 @@ void SdlBackend::Present(const Frame& frame) {
     }
     lookupFormat_ = format->format;
   }
-  const std::uint32_t scale = settings_.scale;
+  const std::uint32_t scale = scale_;
   const auto windowWidth = static_cast<std::uint32_t>(std::max(surface->w, 0));
   const auto windowHeight = static_cast<std::uint32_t>(std::max(surface->h, 0));
   const WindowPicture picture{static_cast<Uint8*>(surface->pixels),
@@ -552,6 +573,73 @@ void SdlBackend::Present(const Frame& frame) {
                                       : 0;
   shownShape_ = shape;
   surfaceTrusted_ = updated == 0;
+}
+
+bool SdlBackend::TakeWindowKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool pressed = event.type == SDL_KEYDOWN;
+  const bool firstPress = pressed && event.key.repeat == 0;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  if (key.sym == SDLK_F11 || (enter && pressed && (key.mod & KMOD_ALT) != 0)) {
+    if (enter) enterHeldForFullscreen_ = true;
+    if (firstPress) ToggleFullscreen();
+    return true;
+  }
+  if (enter && !pressed && enterHeldForFullscreen_) {
+    enterHeldForFullscreen_ = false;
+    return true;
+  }
+  if (key.sym == SDLK_F12 || key.sym == SDLK_PRINTSCREEN) {
+    if (firstPress) TakeScreenshot();
+    return true;
+  }
+  return false;
+}
+
+std::uint32_t SdlBackend::FullscreenScale(int display) const {
+  if (settings_.scaleChosen) return settings_.scale;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return settings_.scale;
+  const int fits = std::min(mode.w / 800, mode.h / 600);
+  return static_cast<std::uint32_t>(std::clamp(fits, 1, static_cast<int>(kMaxScale)));
+}
+
+void SdlBackend::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  // SDL's desktop fullscreen: the window covers its display at the display's own mode, which
+  // stays as it is; leaving it, the window gets its earlier size and place back.
+  const bool entering =
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if (SDL_SetWindowFullscreen(window_, entering ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot %s fullscreen: %s\n", entering ? "enter" : "leave",
+                 SdlError().c_str());
+    return;
+  }
+  const std::uint32_t scale = entering ? FullscreenScale(display) : settings_.scale;
+  if (scale != scale_) {
+    scale_ = scale;
+    resizePending_ = true;
+  }
+}
+
+void SdlBackend::TakeScreenshot() {
+  if (settings_.screenshot == nullptr) return;
+  const std::uint8_t* shown = shown_.Pixels();
+  if (shown == nullptr) {
+    std::fputs(QUORVANE_DEMO_NAME ": no screenshot: the window shows no picture yet\n", stderr);
+    return;
+  }
+  // One screenshot at a time: a second one waits for the first to be written.
+  if (screenshotWriter_.joinable()) screenshotWriter_.join();
+  const std::uint32_t width = shown_.Width();
+  const std::uint32_t height = shown_.Height();
+  const std::uint32_t bitsPerPixel = settings_.bitsPerPixel;
+  std::vector<std::uint8_t> pixels(shown, shown + shown_.RowBytes() * height);
+  screenshotWriter_ =
+      std::thread([sink = settings_.screenshot, width, height, bitsPerPixel](
+                      std::vector<std::uint8_t> frame) { sink(frame, width, height, bitsPerPixel); },
+                  std::move(pixels));
 }
 
 int SdlBackend::WatchWindowEvents(void* backend, SDL_Event* event) {

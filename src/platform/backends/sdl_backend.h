@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -28,6 +29,12 @@ class SdlBackend final : public Backend {
  public:
   static constexpr std::uint32_t kMaxScale = 4;
 
+  // Receives a screenshot: the frame that the window showed, at the picture's own size, rows
+  // width x bytes per pixel apart. Runs on a thread of its own, so that writing the file costs
+  // the demo's loop nothing; one screenshot at a time.
+  using ScreenshotSink = void (*)(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
+                                  std::uint32_t height, std::uint32_t bitsPerPixel);
+
   struct Settings {
     std::uint32_t bitsPerPixel = 8;  // the display mode's depth for the stand-in's surfaces
     std::uint32_t scale = 1;         // window pixels per picture pixel, across and down: 1 to kMaxScale
@@ -35,6 +42,12 @@ class SdlBackend final : public Backend {
     // the size asked for, times the scale.
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    // Whether the scale was chosen (fullscreen keeps it) or is the default (fullscreen then takes
+    // the largest that keeps the picture at least 800 x 600).
+    bool scaleChosen = false;
+    bool fullscreen = false;  // open the window fullscreen
+    // Where F12 and the Print key send the frame on screen; null: those keys do nothing.
+    ScreenshotSink screenshot = nullptr;
   };
 
   SdlBackend();
@@ -85,10 +98,22 @@ class SdlBackend final : public Backend {
   std::uint32_t PictureSize(int windowPixels) const;
   std::int32_t PicturePosition(int windowPixels) const;
   SDL_Surface* WindowSurface();
+  // The window's own keys, which never reach the demo: F11 and Alt+Enter toggle fullscreen, F12
+  // and Print take a screenshot. True when the key event is one of them (its release too).
+  bool TakeWindowKey(const SDL_Event& event);
+  void ToggleFullscreen();
+  // The scale for a fullscreen window on the display: the largest whole one that keeps the picture
+  // at least 800 x 600, unless one was chosen.
+  std::uint32_t FullscreenScale(int display) const;
+  void TakeScreenshot();
   // SDL's event watch: a window event after which the window's picture must be made whole again.
   static int WatchWindowEvents(void* backend, SDL_Event* event);
 
   Settings settings_;
+  std::uint32_t scale_ = 1;              // the scale now: the settings', or the fullscreen one
+  bool resizePending_ = false;           // the demo is still to hear of the client area at a new scale
+  bool enterHeldForFullscreen_ = false;  // the Return of an Alt+Enter is down
+  std::thread screenshotWriter_;
   SDL_Window* window_ = nullptr;
   bool videoTried_ = false;
   bool videoReady_ = false;

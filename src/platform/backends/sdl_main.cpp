@@ -8,17 +8,22 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/backends/demo_options.h"
 #include "platform/backends/sdl_backend.h"
 #include "platform/win32/window_services.h"
+#include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/standard_streams.h"
+#include "tools/screenshot_file.h"
 
 namespace {
 
@@ -70,6 +75,26 @@ void HandleStopSignals() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+// Writes a screenshot into the user's pictures folder, named by the moment it was taken, and says
+// in one line where it went or why it could not. Runs on the backend's screenshot thread.
+void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height,
+                    std::uint32_t bitsPerPixel) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::string folder = tools::ScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  std::string path;
+  std::string error;
+  if (tools::SaveScreenshot(folder, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
+                            bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": screenshot saved as %s\n",
+                 support::PrintableText(path).c_str());
+  } else {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot save a screenshot: %s\n", error.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +127,9 @@ int main(int argc, char** argv) {
     if (index > 1) commandLine += ' ';
     commandLine += argv[index];
   }
-  platform::SdlBackend backend(command.settings);
+  platform::SdlBackend::Settings settings = command.settings;
+  settings.screenshot = &SaveScreenshot;
+  platform::SdlBackend backend(settings);
   platform::InstallBackend(&backend);
   HandleStopSignals();
   int result = 1;

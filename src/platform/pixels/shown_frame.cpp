@@ -96,6 +96,11 @@ bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_
   return false;
 }
 
+const std::uint8_t* ShownFrame::Pixels() const {
+  const bool kept = rowBytes_ > 0 && height_ > 0 && kept_.size() >= rowBytes_ * height_;
+  return kept ? kept_.data() : nullptr;
+}
+
 void ShownFrame::Keep(std::uint32_t row, const std::uint8_t* pixels) {
   if (!valid_ || rowBytes_ == 0) return;
   std::memcpy(kept_.data() + std::size_t{row} * rowBytes_, pixels, rowBytes_);

@@ -42,6 +42,13 @@ class ShownFrame {
   // height.
   void Keep(std::uint32_t row, const std::uint8_t* pixels);
 
+  // The frame that the last present showed, Width() x Height() pixels with rows RowBytes() apart,
+  // or null when none is kept (nothing shown yet, or no memory for it).
+  const std::uint8_t* Pixels() const;
+  std::uint32_t Width() const { return width_; }
+  std::uint32_t Height() const { return height_; }
+  std::size_t RowBytes() const { return rowBytes_; }
+
  private:
   std::vector<std::uint8_t> kept_;
   std::vector<PixelRun> runs_;

@@ -163,6 +163,85 @@ TEST_F(ScaledWindowTest, ARequestedCloseComesFirstAndOnce) {
   EXPECT_FALSE(backend.PollEvent(&event));
 }
 
+// What the screenshot sink of the next test received.
+struct ReceivedScreenshot {
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t bitsPerPixel = 0;
+  int count = 0;
+};
+ReceivedScreenshot g_received;
+
+void ReceiveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t bitsPerPixel) {
+  g_received.pixels = pixels;
+  g_received.width = width;
+  g_received.height = height;
+  g_received.bitsPerPixel = bitsPerPixel;
+  ++g_received.count;
+}
+
+// The window's own keys never reach the demo: F12 and Print hand the frame on screen, at the
+// picture's own size, to the screenshot sink; F11 and Alt+Enter (with the Enter's release) toggle
+// fullscreen. Enter without Alt, and the arrows, still reach the demo.
+TEST_F(ScaledWindowTest, WindowKeysStayWithTheWindowAndF12HandsOverTheFrameOnScreen) {
+  g_received = {};
+  {
+    platform::SdlBackend::Settings settings{8, 2, 0, 0};
+    settings.screenshot = &ReceiveScreenshot;
+    platform::SdlBackend backend(settings);
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("keys", 30, 20, &area)) << backend.WindowFailure();
+    ASSERT_EQ(area.width, 30u);
+    std::vector<std::uint8_t> frame(std::size_t{32} * 20);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 7);
+    backend.Present(platform::Frame{frame.data(), 32, 30, 20, 8});
+    platform::Event event;
+    backend.BeginEventPump();
+    while (backend.PollEvent(&event)) {
+    }
+
+    const Uint32 window = SDL_GetWindowID(FindWindow("keys"));
+    auto push = [&](Uint32 type, SDL_Keycode key, Uint16 mod) {
+      SDL_Event sdlEvent{};
+      sdlEvent.type = type;
+      sdlEvent.key.windowID = window;
+      sdlEvent.key.keysym.sym = key;
+      sdlEvent.key.keysym.mod = mod;
+      ASSERT_EQ(SDL_PushEvent(&sdlEvent), 1);
+    };
+    push(SDL_KEYDOWN, SDLK_F12, KMOD_NONE);
+    push(SDL_KEYUP, SDLK_F12, KMOD_NONE);
+    push(SDL_KEYDOWN, SDLK_F11, KMOD_NONE);
+    push(SDL_KEYUP, SDLK_F11, KMOD_NONE);
+    push(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    push(SDL_KEYUP, SDLK_RETURN, KMOD_NONE);
+    push(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE);
+    push(SDL_KEYUP, SDLK_RETURN, KMOD_NONE);
+    push(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE);
+    backend.BeginEventPump();
+    std::vector<std::pair<platform::EventKind, std::uint32_t>> keys;
+    while (backend.PollEvent(&event)) {
+      if (event.kind == platform::EventKind::KeyDown || event.kind == platform::EventKind::KeyUp)
+        keys.emplace_back(event.kind, event.virtualKey);
+    }
+    EXPECT_EQ(keys, (std::vector<std::pair<platform::EventKind, std::uint32_t>>{
+                        {platform::EventKind::KeyDown, VK_RETURN},
+                        {platform::EventKind::KeyUp, VK_RETURN},
+                        {platform::EventKind::KeyDown, VK_LEFT}}));
+  }
+  // The backend is gone, so its screenshot is written.
+  ASSERT_EQ(g_received.count, 1);
+  EXPECT_EQ(g_received.width, 30u);
+  EXPECT_EQ(g_received.height, 20u);
+  EXPECT_EQ(g_received.bitsPerPixel, 8u);
+  ASSERT_EQ(g_received.pixels.size(), std::size_t{30} * 20);
+  for (std::uint32_t y = 0; y < 20; ++y)
+    for (std::uint32_t x = 0; x < 30; ++x)
+      ASSERT_EQ(g_received.pixels[y * 30 + x], static_cast<std::uint8_t>((y * 32 + x) * 7)) << x << ", " << y;
+}
+
 // A presented picture fills the window with blocks of scale x scale pixels, whatever its depth;
 // the last column and row of blocks are cut by the window's edge.
 TEST_F(ScaledWindowTest, PresentShowsEachPixelAsABlock) {

@@ -1,0 +1,95 @@
+// F12 and the Print key write the frame on screen as a PNG at the picture's own size into the
+// user's pictures folder, one line on stderr naming it; the demo runs on.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo_window_fixture.h"
+#include "glyph_masks.h"
+#include "png_pixels.h"
+#include "scene_expectations.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+class ScreenshotKeyTest : public DemoWindowFixture {};
+
+// The PNG files in the folder, by name.
+std::vector<std::string> Pictures(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ScreenshotKeyTest, F12AndPrintWriteTheFrameIntoThePicturesFolder) {
+  GlyphMasks glyphs;
+  std::string reason;
+  ASSERT_TRUE(LoadGlyphMasks(QUORVANE_E2E_FONT, &glyphs, &reason)) << reason;
+  // A home of the test's own, whose user-dirs file names the pictures folder.
+  const std::string home = scratch_ + "/home";
+  const std::string pictures = home + "/Bilder";
+  std::filesystem::create_directories(pictures);
+  std::filesystem::create_directories(home + "/.config");
+  { std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"; }
+  demoEnvironment_["HOME"] = home;
+  demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--scale", "2", "--size", "1000x700"}));
+  std::this_thread::sleep_for(milliseconds(300));
+
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F12"}));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Print"}));
+  const auto deadline = steady_clock::now() + milliseconds(10000);
+  auto saved = [&] {
+    const std::string said = DemoErrors();
+    int lines = 0;
+    for (std::size_t at = said.find("screenshot saved as"); at != std::string::npos;
+         at = said.find("screenshot saved as", at + 1))
+      ++lines;
+    return lines;
+  };
+  while (Pictures(pictures).size() < 2 || saved() < 2) {
+    ASSERT_LT(steady_clock::now(), deadline) << "no two screenshots in " << pictures << "; the demo said:\n"
+                                             << DemoErrors();
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(DemoRunning()) << DemoErrors();
+  const std::vector<std::string> names = Pictures(pictures);
+  ASSERT_EQ(names.size(), 2u);
+  const std::regex name("quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}(-[0-9]+)?\\.png");
+  for (const std::string& file : names) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(std::regex_match(file, name));
+    EXPECT_NE(DemoErrors().find("quorvane3: screenshot saved as " + pictures + "/" + file + "\n"),
+              std::string::npos)
+        << DemoErrors();
+    // The picture at the demo's own size (the window's divided by the scale), showing the scene.
+    tools_testing::PngPixels png;
+    ASSERT_TRUE(tools_testing::ReadPngPixels(pictures + "/" + file, &png, &reason)) << reason;
+    ASSERT_EQ(png.width, 500u);
+    ASSERT_EQ(png.height, 350u);
+    Screenshot picture;
+    picture.width = 500;
+    picture.height = 350;
+    for (const std::uint32_t pixel : png.pixels) picture.pixels.push_back(pixel & 0xFFFFFFu);
+    const std::string frameTime = ReadFrameTime(picture, glyphs);
+    EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
+  }
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
+}  // namespace
+}  // namespace e2e
