@@ -39,7 +39,8 @@ struct Parameter {
   const std::string& value;
 };
 
-// The side of the block of CSS pixels that shows one pixel: 1 to 4, 1 for anything else.
+// The side of the block of CSS pixels that shows one pixel, which the page rounds to whole device
+// pixels: 1 to 4, 1 for anything else.
 std::uint32_t ParseScale(const std::string& value) {
   return value.size() == 1 && value[0] >= '1' && value[0] <= '4' ? static_cast<std::uint32_t>(value[0] - '0')
                                                                  : 1;

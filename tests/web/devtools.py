@@ -157,9 +157,11 @@ class Page:
         self.browser.call("Target.closeTarget", {"targetId": self.target})
         del self.browser.pages[self.session]
 
-    def set_viewport(self, width, height):
+    def set_viewport(self, width, height, pixel_ratio=1, mobile=False):
+        """The viewport's size in CSS pixels, the device pixels per CSS pixel, and whether the page
+        is shown as on a phone (which honours its viewport meta tag)."""
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": width, "height": height, "deviceScaleFactor": pixel_ratio, "mobile": mobile})
 
     def before_load(self, script):
         """Runs the script in every document of this page before the page's own scripts."""

@@ -291,6 +291,38 @@ class DemoPageTest(unittest.TestCase):
                                  ["%dpx" % (width // scale * scale), "%dpx" % (height // scale * scale)])
                 self.page.set_viewport(WIDTH, HEIGHT)
 
+    def test_each_pixel_is_whole_device_pixels_on_a_phone(self):
+        """On a phone whose CSS pixel is 2.625 device pixels, each pixel of the demo is a block of
+        3 x 3 device pixels (at ?scale=2 of 5 x 5, 2 x 2.625 rounded) and the canvas covers the
+        viewport but for less than a block; a new ratio (the browser's zoom) resizes it as a new
+        viewport does. At a ratio of 1 the scale is the block, as the other tests hold."""
+        phone_width, phone_height = 412, 915
+        for query, ratio, block, new_ratio, new_block in [("", 2.625, 3, 2, 2), ("?scale=2", 2.625, 5, 1.5, 3)]:
+            with self.subTest(query=query, ratio=ratio):
+                self.page.close()
+                self.page = self.browser.new_page(WIDTH, HEIGHT)
+                self.page.set_viewport(phone_width, phone_height, ratio, mobile=True)
+                self.start(places.file_url(query))
+                for ratio, block in [(ratio, block), (new_ratio, new_block)]:
+                    self.page.set_viewport(phone_width, phone_height, ratio, mobile=True)
+                    width, height = int(phone_width * ratio) // block, int(phone_height * ratio) // block
+                    self.page.wait_for(about_canvas("canvas.width === %d && canvas.height === %d" % (width, height)),
+                                       10, "a %d x %d canvas at a ratio of %g" % (width, height, ratio))
+                    shown = self.page.evaluate(about_canvas("""(() => {
+                      const box = canvas.getBoundingClientRect();
+                      return [window.devicePixelRatio, window.innerWidth, window.innerHeight,
+                              box.x, box.y, box.width, box.height];
+                    })()"""))
+                    self.assertEqual(shown[:3], [ratio, phone_width, phone_height])
+                    self.assertEqual(shown[3:5], [0, 0])
+                    # Each pixel of the canvas spans the block in device pixels, and the viewport
+                    # has no room for another column or row of them.
+                    self.assertAlmostEqual(shown[5] * ratio, width * block, delta=0.05)
+                    self.assertAlmostEqual(shown[6] * ratio, height * block, delta=0.05)
+                    self.assertLess(phone_width - shown[5], block / ratio)
+                    self.assertLess(phone_height - shown[6], block / ratio)
+                self.wait_for_scene(width, height, overlay=False)
+
     def test_a_hidden_tab_is_minimised_and_comes_back(self):
         self.start(places.file_url())
         self.browser.pump(0.3)

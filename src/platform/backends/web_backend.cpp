@@ -19,8 +19,8 @@ void WebShowFrame(const void* rgba, int width, int height, int scale, int dirtyX
                   int dirtyHeight);
 void WebShowCanvas(int show);
 void WebSetTitle(const char* title);
-int WebViewportWidth();
-int WebViewportHeight();
+int WebViewportWidth(int scale);
+int WebViewportHeight(int scale);
 void WebOpenNotice(const char* caption, const char* text);
 int WebNoticeOpen();
 }
@@ -238,13 +238,13 @@ void WebBackend::Queue(const Event& event) {
 bool WebBackend::TakesKey(std::uint32_t virtualKey) const { return takesKey_(virtualKey); }
 
 std::uint32_t WebBackend::ClientWidth() const {
-  const int width = WebViewportWidth();
-  return width > 0 ? static_cast<std::uint32_t>(width) / scale_ : 0;
+  const int width = WebViewportWidth(static_cast<int>(scale_));
+  return width > 0 ? static_cast<std::uint32_t>(width) : 0;
 }
 
 std::uint32_t WebBackend::ClientHeight() const {
-  const int height = WebViewportHeight();
-  return height > 0 ? static_cast<std::uint32_t>(height) / scale_ : 0;
+  const int height = WebViewportHeight(static_cast<int>(scale_));
+  return height > 0 ? static_cast<std::uint32_t>(height) : 0;
 }
 
 void WebBackend::Sleep(std::uint32_t milliseconds) {

@@ -22,7 +22,9 @@ class WebBackend final : public Backend {
   using KeyTest = bool (*)(WPARAM key);
 
   // The depth of the display mode that the stand-in's surfaces use, the side of the square of CSS
-  // pixels that shows one pixel of the client area (1 to 4), and the keys that the program takes.
+  // pixels that shows one pixel of the client area (1 to 4; the page rounds it to whole device
+  // pixels, so that all pixels are the same size when the device pixel ratio is not a whole
+  // number), and the keys that the program takes.
   WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale, KeyTest takesKey);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
@@ -45,7 +47,7 @@ class WebBackend final : public Backend {
   // What the page's event handlers hand over. A full queue drops the new event.
   void Queue(const Event& event);
   bool TakesKey(std::uint32_t virtualKey) const;
-  // The client area that the viewport holds at the scale.
+  // The client area that the viewport holds at the scale, in whole blocks of device pixels.
   std::uint32_t ClientWidth() const;
   std::uint32_t ClientHeight() const;
 

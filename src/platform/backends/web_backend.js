@@ -8,13 +8,29 @@ mergeInto(LibraryManager.library, {
     frame: null,  // the ImageData over the module's memory, with the address it looks at
     wholeNext: false,  // the canvas's picture cannot be trusted: the next frame is put whole
     firstFrameShown: false,
+    shownSize: '',  // the canvas's CSS size as last set, with the bitmap's size it shows
+    ratio: 0,  // the device pixel ratio that the viewport's size in blocks was last taken at
+    // The side, in device pixels, of the block that shows one pixel of the demo: the scale in CSS
+    // pixels rounded to whole device pixels, so that every pixel is as large as every other on a
+    // screen whose CSS pixel is not a whole number of device pixels (a ratio of 2.625 gives 3 at
+    // a scale of 1). At a ratio of 1 it is the scale.
+    block: function(scale) {
+      return Math.max(1, Math.round(scale * window.devicePixelRatio));
+    },
+    // How many blocks the viewport holds along a side of the given number of CSS pixels. The
+    // product in device pixels is taken a hair up, so that a ratio such as 1.1 whose product
+    // comes out a rounding error short of a whole number does not lose a block.
+    blocks: function(cssPixels, scale) {
+      WebPage.ratio = window.devicePixelRatio;
+      return Math.floor((cssPixels * window.devicePixelRatio + 1e-6) / WebPage.block(scale));
+    },
   },
 
-  // Shows the RGBA rows on the canvas, sized to the frame, each pixel as a scale x scale block of
-  // CSS pixels: only the dirty rectangle, which holds every pixel that changed since the frame
-  // before, unless the canvas's picture cannot be trusted (a new size, which clears the canvas, a
-  // new ImageData, a lost and restored context, a tab that was hidden), when the whole frame is
-  // put. The ImageData looks straight at the module's memory and is made again only when the
+  // Shows the RGBA rows on the canvas, sized to the frame, each pixel as a square block of whole
+  // device pixels (WebPage.block): only the dirty rectangle, which holds every pixel that changed
+  // since the frame before, unless the canvas's picture cannot be trusted (a new size, which clears
+  // the canvas, a new ImageData, a lost and restored context, a tab that was hidden), when the
+  // whole frame is put. The ImageData looks straight at the module's memory and is made again only when the
   // frame's address or size changes or the memory grows.
   WebShowFrame__deps: ['$WebPage'],
   WebShowFrame: function(rgba, width, height, scale, dirtyX, dirtyY, dirtyWidth, dirtyHeight) {
@@ -24,9 +40,24 @@ mergeInto(LibraryManager.library, {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      canvas.style.width = width * scale + 'px';
-      canvas.style.height = height * scale + 'px';
       whole = true;
+    }
+    // A new device pixel ratio (the browser's zoom, a window moved to another screen) changes the
+    // viewport's size in blocks, so it is announced as a resize of the window, in the browser's
+    // next turn. Media queries on the resolution would tell of it too, but Chromium does not
+    // evaluate them again when only the ratio changes.
+    const ratio = window.devicePixelRatio;
+    if (WebPage.ratio !== ratio) {
+      WebPage.ratio = ratio;
+      setTimeout(() => window.dispatchEvent(new Event('resize')), 0);
+    }
+    // The CSS size follows the ratio too, which may change while the bitmap keeps its size.
+    const cssPerPixel = WebPage.block(scale) / ratio;
+    const shownSize = width + 'x' + height + '@' + cssPerPixel;
+    if (WebPage.shownSize !== shownSize) {
+      WebPage.shownSize = shownSize;
+      canvas.style.width = width * cssPerPixel + 'px';
+      canvas.style.height = height * cssPerPixel + 'px';
     }
     if (width === 0 || height === 0) return;
     let frame = WebPage.frame;
@@ -68,12 +99,15 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(title);
   },
 
-  WebViewportWidth: function() {
-    return window.innerWidth;
+  // The viewport's size in pixels of the demo at the scale: whole blocks of device pixels.
+  WebViewportWidth__deps: ['$WebPage'],
+  WebViewportWidth: function(scale) {
+    return WebPage.blocks(window.innerWidth, scale);
   },
 
-  WebViewportHeight: function() {
-    return window.innerHeight;
+  WebViewportHeight__deps: ['$WebPage'],
+  WebViewportHeight: function(scale) {
+    return WebPage.blocks(window.innerHeight, scale);
   },
 
   // Opens the notice with the caption and the text, which also go to the console; OK closes it.
