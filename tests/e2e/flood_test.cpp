@@ -46,13 +46,28 @@ int SignalOf(EndBy by) {
 struct EndCase {
   const char* name;
   EndBy by;
-  int status;  // the exit status that the request gives
 };
 
 // Test names and messages show the case by its name.
 void PrintTo(const EndCase& value, std::ostream* out) { *out << value.name; }
 
-class EndAfterABurstTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
+class FloodTest : public DemoWindowFixture {
+ protected:
+  // Waits for the demo to end after the request, which the watchdog says if it never does, and
+  // expects the status of a demo that was closed: 0. Records how long it took.
+  void ExpectEnd(const std::string& request) {
+    int status = 0;
+    double elapsedMs = 0.0;
+    ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
+        << "the demo was still running " << kWatchdogMs << " ms after " << request;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
+        << DemoErrors();
+    RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+  }
+};
+
+class EndAfterABurstTest : public FloodTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndAfterABurstTest, TheRequestIsNotLostBehindTheTaps) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
@@ -73,22 +88,15 @@ TEST_P(EndAfterABurstTest, TheRequestIsNotLostBehindTheTaps) {
       ASSERT_EQ(kill(demo_, SignalOf(end.by)), 0);
       break;
   }
-  int status = 0;
-  double elapsedMs = 0.0;
-  ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
-      << "the demo was still running " << kWatchdogMs << " ms after " << end.name;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == end.status)
-      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
-      << DemoErrors();
-  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+  ASSERT_NO_FATAL_FAILURE(ExpectEnd(end.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
-                         ::testing::Values(EndCase{"Escape", EndBy::Escape, 0},
-                                           EndCase{"CloseButton", EndBy::CloseButton, 0},
-                                           EndCase{"SIGTERM", EndBy::Terminate, 0},
-                                           EndCase{"SIGINT", EndBy::Interrupt, 0},
-                                           EndCase{"SIGHUP", EndBy::HangUp, 0}),
+                         ::testing::Values(EndCase{"Escape", EndBy::Escape},
+                                           EndCase{"CloseButton", EndBy::CloseButton},
+                                           EndCase{"SIGTERM", EndBy::Terminate},
+                                           EndCase{"SIGINT", EndBy::Interrupt},
+                                           EndCase{"SIGHUP", EndBy::HangUp}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 // 100,000 taps sent to the window at once: the window system's own handling of key releases looks
@@ -96,27 +104,20 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
 // for minutes. SIGINT, SIGTERM and SIGHUP end the demo all the same, with status 0; a second
 // signal, while the first one's close waits, ends it at once with the status of a process that
 // the signal ended.
-class SignalDuringAFloodTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
+class SignalDuringAFloodTest : public FloodTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SignalDuringAFloodTest, EndsTheDemoThoughThePassIsHeldUp) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   SendKeyTaps(x_, window_, "Left", 100000);
   const EndCase& end = GetParam();
   ASSERT_EQ(kill(demo_, SignalOf(end.by)), 0);
-  int status = 0;
-  double elapsedMs = 0.0;
-  ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
-      << "the demo was still running " << kWatchdogMs << " ms after " << end.name;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == end.status)
-      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
-      << DemoErrors();
-  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+  ASSERT_NO_FATAL_FAILURE(ExpectEnd(end.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAFloodTest,
-                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate, 0},
-                                           EndCase{"SIGINT", EndBy::Interrupt, 0},
-                                           EndCase{"SIGHUP", EndBy::HangUp, 0}),
+                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate},
+                                           EndCase{"SIGINT", EndBy::Interrupt},
+                                           EndCase{"SIGHUP", EndBy::HangUp}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST_F(SignalDuringAFloodTest, ASecondSignalEndsTheDemoAtOnce) {

@@ -83,6 +83,17 @@ class ScaledWindowTest : public ::testing::Test {
   }
 };
 
+// The colour of a window pixel, 0xRRGGBB.
+std::uint32_t WindowColour(const SDL_Surface* surface, int x, int y) {
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+  Uint8 red = 0;
+  Uint8 green = 0;
+  Uint8 blue = 0;
+  SDL_GetRGB(value, surface->format, &red, &green, &blue);
+  return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
 // The window's size in window pixels, and what the backend reports above the seam: sizes divided
 // by the scale and rounded up, so that the picture covers the window; positions rounded down.
 TEST_F(ScaledWindowTest, ReportsTheWindowInPicturePixels) {
@@ -284,13 +295,7 @@ TEST_F(ScaledWindowTest, PresentShowsEachPixelAsABlock) {
       int wrong = 0;
       for (std::uint32_t y = 0; y < windowHeight; ++y) {
         for (std::uint32_t x = 0; x < windowWidth; ++x) {
-          Uint32 value = 0;
-          std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-          Uint8 red = 0;
-          Uint8 green = 0;
-          Uint8 blue = 0;
-          SDL_GetRGB(value, surface->format, &red, &green, &blue);
-          const std::uint32_t shown = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+          const std::uint32_t shown = WindowColour(surface, static_cast<int>(x), static_cast<int>(y));
           const std::uint32_t expected = colours[(y / scale) * kFrameWidth + x / scale];
           if (shown != expected && ++wrong <= 3)
             ADD_FAILURE() << "window pixel (" << x << ", " << y << ") shows " << std::hex << shown
@@ -333,13 +338,7 @@ TEST_F(ScaledWindowTest, ShowsEvery16BitValueInTheColourOfItsPng) {
   for (std::uint32_t value = 0; value < kSide * kSide; ++value) {
     const std::uint32_t x = value % kSide;
     const std::uint32_t y = value / kSide;
-    Uint32 shownPixel = 0;
-    std::memcpy(&shownPixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-    Uint8 red = 0;
-    Uint8 green = 0;
-    Uint8 blue = 0;
-    SDL_GetRGB(shownPixel, surface->format, &red, &green, &blue);
-    const std::uint32_t shown = (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+    const std::uint32_t shown = WindowColour(surface, static_cast<int>(x), static_cast<int>(y));
     const std::uint32_t written = picture.pixels[value] & 0xFFFFFFu;
     if (shown != written && ++wrong <= 3)
       ADD_FAILURE() << "pixel value 0x" << std::hex << value << ": the window shows " << shown
@@ -399,13 +398,7 @@ TEST_F(ScaledWindowTest, AWindowPictureWithoutMemoryIsSaidOnceAndTheDemoRunsOn) 
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   ASSERT_NE(surface, nullptr);
   ASSERT_EQ(surface->w, 64);
-  Uint32 value = 0;
-  std::memcpy(&value, surface->pixels, 4);
-  Uint8 red = 0;
-  Uint8 green = 0;
-  Uint8 blue = 0;
-  SDL_GetRGB(value, surface->format, &red, &green, &blue);
-  EXPECT_EQ((std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue, platform::LoadPixel(&pixel, 8));
+  EXPECT_EQ(WindowColour(surface, 0, 0), platform::LoadPixel(&pixel, 8));
 }
 
 // A frame of the display's depth that the tests change and show.
@@ -433,17 +426,6 @@ struct TestFrame {
         pixels.data() + std::size_t{y} * pitch + std::size_t{x} * platform::BytesPerPixel(depth), depth);
   }
 };
-
-// The colour of a window pixel, 0xRRGGBB.
-std::uint32_t WindowColour(const SDL_Surface* surface, int x, int y) {
-  Uint32 value = 0;
-  std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-  Uint8 red = 0;
-  Uint8 green = 0;
-  Uint8 blue = 0;
-  SDL_GetRGB(value, surface->format, &red, &green, &blue);
-  return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
-}
 
 // The number of window pixels that do not show what a whole conversion of the frame would: each
 // frame pixel as a block of scale x scale, as far as the window and the frame reach. The first few
