@@ -1,14 +1,17 @@
 #include "tools/screenshot_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include "platform/pixels/display_palette.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
+#include "support/regular_file.h"
 #include "tools/png_writer.h"
 
 namespace tools {
@@ -22,11 +25,31 @@ bool IsDirectory(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The user-dirs file's text: only a regular file is read (a FIFO or a device under its name is
+// passed over without waiting on it), and only its first kLargestUserDirs bytes, which hold far more
+// than the few lines that such a file has.
+constexpr std::size_t kLargestUserDirs = 64 * 1024;
+
+std::string ReadUserDirs(const std::string& file) {
+  const support::RegularFile opened = support::OpenRegularFile(file.c_str(), O_RDONLY, 0);
+  if (opened.descriptor < 0) return std::string();
+  std::string text(kLargestUserDirs, '\0');
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const ssize_t got = support::ReadRetrying(opened.descriptor, text.data() + length, text.size() - length);
+    if (got <= 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  ::close(opened.descriptor);
+  text.resize(length);
+  return text;
+}
+
 // The pictures folder of a user-dirs file: the line XDG_PICTURES_DIR="$HOME/..." or
 // XDG_PICTURES_DIR="/...", the forms that the file may hold; empty when there is none. A value of
 // "$HOME/" alone names the home folder itself, which xdg-user-dirs uses for "not set".
 std::string PicturesEntry(const std::string& file, const std::string& home) {
-  std::ifstream in(file);
+  std::istringstream in(ReadUserDirs(file));
   std::string folder;
   for (std::string line; std::getline(in, line);) {
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";

@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "Bilder", false, "."}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
+// A FIFO in the user-dirs file's place is passed over at once, never waited on.
+TEST(ScreenshotFolder, AUserDirsFileThatIsNotRegularIsPassedOver) {
+  test_common::ScratchDirectory home("screenshot_fifo_test");
+  ASSERT_FALSE(home.Path().empty());
+  fs::create_directories(home.Path() / ".config");
+  fs::create_directories(home.Path() / "Pictures");
+  ASSERT_EQ(::mkfifo((home.Path() / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(tools::ScreenshotFolder(home.Path().c_str(), nullptr), (home.Path() / "Pictures").string());
+}
+
 TEST(ScreenshotFolder, WithoutAHomeTheWorkingDirectory) {
   EXPECT_EQ(tools::ScreenshotFolder(nullptr, nullptr), ".");
   EXPECT_EQ(tools::ScreenshotFolder(nullptr, "relative/config"), ".");
