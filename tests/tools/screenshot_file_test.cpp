@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/pixels/display_palette.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -145,6 +147,29 @@ TEST(SaveScreenshot, WritesThePictureAndNeverReplacesAFile) {
                                     &path, &error))
       << error;
   EXPECT_EQ(path, folder.PathOf("quorvane3-20261217-040506-007-3.png"));
+}
+
+// The same frame gives the same bytes as the capture tool's picture of it.
+TEST(SaveScreenshot, WritesTheBytesOfTheCaptureToolsPng) {
+  test_common::ScratchDirectory folder("screenshot_bytes_test");
+  ASSERT_FALSE(folder.Path().empty());
+  std::vector<std::uint8_t> pixels(std::size_t{64} * 48);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * i % 251);
+  std::string path;
+  std::string error;
+  ASSERT_TRUE(
+      tools::SaveScreenshot(folder.Path().string(), Moment(), 7, 64, 48, 8, pixels.data(), 64, &path, &error))
+      << error;
+  const std::string captured = folder.PathOf("capture.png");
+  ASSERT_TRUE(tools::WritePng(captured.c_str(), 64, 48, 8, pixels.data(), 64,
+                              platform::DisplayPalette().data(), &error))
+      << error;
+  std::ifstream screenshot(path, std::ios::binary);
+  std::ifstream capture(captured, std::ios::binary);
+  const std::string screenshotBytes(std::istreambuf_iterator<char>(screenshot), {});
+  const std::string captureBytes(std::istreambuf_iterator<char>(capture), {});
+  EXPECT_FALSE(screenshotBytes.empty());
+  EXPECT_TRUE(screenshotBytes == captureBytes);
 }
 
 TEST(SaveScreenshot, AFolderThatCannotBeWrittenIsTheError) {
