@@ -1,5 +1,6 @@
 #include "demo_window_fixture.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -137,13 +138,42 @@ void DemoWindowFixture::Xdotool(const std::vector<std::string>& arguments) {
 }
 
 void DemoWindowFixture::QuitWithEscape() {
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
+  ASSERT_NO_FATAL_FAILURE(ExpectClosed(kQuitLimitMs, "Escape"));
+}
+
+void DemoWindowFixture::RequestEnd(EndRequest request) {
+  switch (request) {
+    case EndRequest::Escape:
+      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
+      break;
+    case EndRequest::CloseButton:
+      SendCloseRequest();
+      break;
+    case EndRequest::AltF4:
+      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "alt+F4"}));
+      break;
+    case EndRequest::Terminate:
+      ASSERT_EQ(kill(demo_, SIGTERM), 0);
+      break;
+    case EndRequest::Interrupt:
+      ASSERT_EQ(kill(demo_, SIGINT), 0);
+      break;
+    case EndRequest::HangUp:
+      ASSERT_EQ(kill(demo_, SIGHUP), 0);
+      break;
+  }
+}
+
+void DemoWindowFixture::ExpectClosed(int limitMs, const std::string& after) {
   int status = 0;
   double elapsedMs = 0.0;
-  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo did not end after Escape";
+  ASSERT_TRUE(WaitForDemoExit(limitMs, &status, &elapsedMs))
+      << "the demo was still running " << limitMs << " ms after " << after;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
       << DemoErrors();
+  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
 }
 
 void DemoWindowFixture::HoldKey(const std::string& key, int heldMs) {

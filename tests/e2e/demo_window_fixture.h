@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ inline constexpr int kDefaultHeight = 600;
 
 // How long the demo may take to end once asked to quit, or to give up without a display.
 inline constexpr int kQuitLimitMs = QUORVANE_E2E_QUIT_LIMIT_MS;
+
+// The ways the demo is asked to end: its keys, the window manager's close request, a signal.
+enum class EndRequest { Escape, CloseButton, AltF4, Terminate, Interrupt, HangUp };
+
+// A request with its name, for parameterised tests.
+struct EndCase {
+  const char* name;
+  EndRequest by;
+};
+
+// Test names and messages show the case by its name.
+inline void PrintTo(const EndCase& value, std::ostream* out) { *out << value.name; }
 
 class DemoWindowFixture : public ::testing::Test {
  protected:
@@ -76,6 +89,12 @@ class DemoWindowFixture : public ::testing::Test {
   // Presses Escape and expects the demo to end in time with status 0. Use with
   // ASSERT_NO_FATAL_FAILURE.
   void QuitWithEscape();
+  // Asks the running demo to end as the request does. Use with ASSERT_NO_FATAL_FAILURE.
+  void RequestEnd(EndRequest request);
+  // Waits up to limitMs for the demo to end (the wait fails the test if it never does) and expects
+  // status 0, that of a demo that was closed; records how long it took as exit_ms. `after` names
+  // the request in the message. Use with ASSERT_NO_FATAL_FAILURE.
+  void ExpectClosed(int limitMs, const std::string& after);
   std::string DemoOutput() const;
 
   std::string scratch_;

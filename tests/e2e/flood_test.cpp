@@ -30,73 +30,23 @@ std::vector<std::string> Taps(const std::string& key, int count) {
   return command;
 }
 
-enum class EndBy { Escape, CloseButton, Terminate, Interrupt, HangUp };
-
-int SignalOf(EndBy by) {
-  switch (by) {
-    case EndBy::Terminate:
-      return SIGTERM;
-    case EndBy::Interrupt:
-      return SIGINT;
-    default:
-      return SIGHUP;
-  }
-}
-
-struct EndCase {
-  const char* name;
-  EndBy by;
-};
-
-// Test names and messages show the case by its name.
-void PrintTo(const EndCase& value, std::ostream* out) { *out << value.name; }
-
-class FloodTest : public DemoWindowFixture {
- protected:
-  // Waits for the demo to end after the request, which the watchdog says if it never does, and
-  // expects the status of a demo that was closed: 0. Records how long it took.
-  void ExpectEnd(const std::string& request) {
-    int status = 0;
-    double elapsedMs = 0.0;
-    ASSERT_TRUE(WaitForDemoExit(kWatchdogMs, &status, &elapsedMs))
-        << "the demo was still running " << kWatchdogMs << " ms after " << request;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
-        << DemoErrors();
-    RecordProperty("exit_ms", static_cast<int>(elapsedMs));
-  }
-};
-
-class EndAfterABurstTest : public FloodTest, public ::testing::WithParamInterface<EndCase> {};
+class EndAfterABurstTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndAfterABurstTest, TheRequestIsNotLostBehindTheTaps) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   ASSERT_NO_FATAL_FAILURE(Xdotool(Taps("Left", 2000)));
   ASSERT_TRUE(DemoRunning()) << DemoErrors();
 
-  const EndCase& end = GetParam();
-  switch (end.by) {
-    case EndBy::Escape:
-      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
-      break;
-    case EndBy::CloseButton:
-      SendCloseRequest();
-      break;
-    case EndBy::Terminate:
-    case EndBy::Interrupt:
-    case EndBy::HangUp:
-      ASSERT_EQ(kill(demo_, SignalOf(end.by)), 0);
-      break;
-  }
-  ASSERT_NO_FATAL_FAILURE(ExpectEnd(end.name));
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(GetParam().by));
+  ASSERT_NO_FATAL_FAILURE(ExpectClosed(kWatchdogMs, GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
-                         ::testing::Values(EndCase{"Escape", EndBy::Escape},
-                                           EndCase{"CloseButton", EndBy::CloseButton},
-                                           EndCase{"SIGTERM", EndBy::Terminate},
-                                           EndCase{"SIGINT", EndBy::Interrupt},
-                                           EndCase{"SIGHUP", EndBy::HangUp}),
+                         ::testing::Values(EndCase{"Escape", EndRequest::Escape},
+                                           EndCase{"CloseButton", EndRequest::CloseButton},
+                                           EndCase{"SIGTERM", EndRequest::Terminate},
+                                           EndCase{"SIGINT", EndRequest::Interrupt},
+                                           EndCase{"SIGHUP", EndRequest::HangUp}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 // 100,000 taps sent to the window at once: the window system's own handling of key releases looks
@@ -104,20 +54,19 @@ INSTANTIATE_TEST_SUITE_P(Requests, EndAfterABurstTest,
 // for minutes. SIGINT, SIGTERM and SIGHUP end the demo all the same, with status 0; a second
 // signal, while the first one's close waits, ends it at once with the status of a process that
 // the signal ended.
-class SignalDuringAFloodTest : public FloodTest, public ::testing::WithParamInterface<EndCase> {};
+class SignalDuringAFloodTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SignalDuringAFloodTest, EndsTheDemoThoughThePassIsHeldUp) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   SendKeyTaps(x_, window_, "Left", 100000);
-  const EndCase& end = GetParam();
-  ASSERT_EQ(kill(demo_, SignalOf(end.by)), 0);
-  ASSERT_NO_FATAL_FAILURE(ExpectEnd(end.name));
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(GetParam().by));
+  ASSERT_NO_FATAL_FAILURE(ExpectClosed(kWatchdogMs, GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAFloodTest,
-                         ::testing::Values(EndCase{"SIGTERM", EndBy::Terminate},
-                                           EndCase{"SIGINT", EndBy::Interrupt},
-                                           EndCase{"SIGHUP", EndBy::HangUp}),
+                         ::testing::Values(EndCase{"SIGTERM", EndRequest::Terminate},
+                                           EndCase{"SIGINT", EndRequest::Interrupt},
+                                           EndCase{"SIGHUP", EndRequest::HangUp}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 TEST_F(SignalDuringAFloodTest, ASecondSignalEndsTheDemoAtOnce) {

@@ -15,49 +15,20 @@
 namespace e2e {
 namespace {
 
-enum class QuitBy { Escape, CloseButton, AltF4 };
-
-struct QuitCase {
-  const char* name;
-  QuitBy by;
-};
-
-// Test names and messages show the case by its name.
-void PrintTo(const QuitCase& value, std::ostream* out) { *out << value.name; }
-
-class QuitTest : public DemoWindowFixture, public ::testing::WithParamInterface<QuitCase> {};
+class QuitTest : public DemoWindowFixture, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(QuitTest, EndsAtOnceWithStatusZero) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   ASSERT_TRUE(DemoRunning()) << DemoErrors();
-
-  switch (GetParam().by) {
-    case QuitBy::Escape:
-      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Escape"}));
-      break;
-    case QuitBy::CloseButton:
-      SendCloseRequest();
-      break;
-    case QuitBy::AltF4:
-      ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "alt+F4"}));
-      break;
-  }
-
-  int status = 0;
-  double elapsedMs = 0.0;
-  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs))
-      << "the demo was still running " << kQuitLimitMs << " ms after the request";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the demo ended with " << DescribeStatus(status) << "; it printed:\n"
-      << DemoErrors();
-  RecordProperty("exit_ms", static_cast<int>(elapsedMs));
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(GetParam().by));
+  ASSERT_NO_FATAL_FAILURE(ExpectClosed(kQuitLimitMs, GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, QuitTest,
-                         ::testing::Values(QuitCase{"Escape", QuitBy::Escape},
-                                           QuitCase{"CloseButton", QuitBy::CloseButton},
-                                           QuitCase{"AltF4", QuitBy::AltF4}),
-                         [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+                         ::testing::Values(EndCase{"Escape", EndRequest::Escape},
+                                           EndCase{"CloseButton", EndRequest::CloseButton},
+                                           EndCase{"AltF4", EndRequest::AltF4}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 struct NoDisplayCase {
   const char* name;
