@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "scratch_directory.h"
-#include "tools/capture/capture_replay.h"
+#include "replay/capture_replay.h"
 
 namespace {
 
@@ -67,17 +67,16 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
   if (child < 0) Fail("cannot start the replay");
   if (child == 0) {
     if (chdir(directory.Path().c_str()) != 0) _exit(4);
-    static capture::Options options;
-    static capture::Script script;
-    options.width = width;
-    options.height = height;
-    options.frameCostMicroseconds = static_cast<std::uint64_t>(std::llround(frameMs * 1000.0));
-    if (!scriptPath.empty()) options.inputs.push_back(scriptPath);
-    options.frames = frame;
-    options.out = "frame.bmp";  // never written: the writer keeps the picture
+    static replay::RunSettings settings;
+    static replay::Script script;
+    settings.width = width;
+    settings.height = height;
+    settings.frameCostMicroseconds = static_cast<std::uint64_t>(std::llround(frameMs * 1000.0));
+    settings.frames = frame;
+    settings.out = "frame.bmp";  // never written: the writer keeps the picture
     std::string reason;
-    if (!capture::ReadScripts(&options, &script, &reason)) _exit(5);
-    capture::Replay(options, script, &KeepPicture);
+    if (!scriptPath.empty() && !replay::ScriptReader(&script).Read(scriptPath, &reason)) _exit(5);
+    replay::Replay(settings, script, &KeepPicture);
     _exit(6);  // the demo quit before the frame
   }
   int status = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/backends/sdl_backend.h"
-#include "tools/screenshot_file.h"
+#include "programs/quorvane3/screenshot_file.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void BM_ScreenshotFile(benchmark::State& state) {
     std::string path;
     std::string error;
     moment.tm_sec = milliseconds / 1000;
-    if (!tools::SaveScreenshot(folder.string(), moment, milliseconds++ % 1000, kWidth, kHeight, 8, pixels.data(),
+    if (!demo::SaveScreenshot(folder.string(), moment, milliseconds++ % 1000, kWidth, kHeight, 8, pixels.data(),
                                kWidth, &path, &error)) {
       state.SkipWithError(error.c_str());
       break;

@@ -1,6 +1,6 @@
 #include "asset_files.h"
 
-#include "bmp_writer.h"
+#include "files/bmp_writer.h"
 #include "font_sheet.h"
 #include "indexed_image.h"
 #include "platform/pixels/display_palette.h"
@@ -10,7 +10,7 @@ namespace tools {
 namespace {
 
 bool WriteIndexedBmp(const std::string& path, const IndexedImage& image, std::string* error) {
-  return WriteBmp(path.c_str(), image.width, image.height, 8, image.pixels.data(), image.width,
+  return files::WriteBmp(path.c_str(), image.width, image.height, 8, image.pixels.data(), image.width,
                   platform::DisplayPalette().data(), error);
 }
 

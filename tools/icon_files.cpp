@@ -5,7 +5,7 @@
 
 #include "icon_art.h"
 #include "platform/pixels/display_palette.h"
-#include "png_writer.h"
+#include "files/png_writer.h"
 #include "support/printable_text.h"
 
 namespace tools {
@@ -24,7 +24,7 @@ bool WriteIcons(const std::string& directory, std::string* error) {
     }
     const IndexedImage icon = MakeIcon(size);
     const std::string path = (folder / "quorvane3.png").string();
-    if (!WritePng(path.c_str(), icon.width, icon.height, 8, icon.pixels.data(), icon.width,
+    if (!files::WritePng(path.c_str(), icon.width, icon.height, 8, icon.pixels.data(), icon.width,
                   platform::DisplayPalette().data(), error)) {
       return false;
     }

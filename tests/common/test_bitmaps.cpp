@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/pixels/display_palette.h"
-#include "tools/bmp_writer.h"
+#include "files/bmp_writer.h"
 
 namespace test_common {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 bool Write(const std::string& path, std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel,
            const std::vector<std::uint8_t>& pixels) {
   std::string error;
-  if (tools::WriteBmp(path.c_str(), width, height, bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8),
+  if (files::WriteBmp(path.c_str(), width, height, bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8),
                       platform::DisplayPalette().data(), &error))
     return true;
   std::fprintf(stderr, "%s\n", error.c_str());

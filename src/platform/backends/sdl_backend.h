@@ -77,7 +77,7 @@ class SdlBackend final : public Backend {
 
   // Asks for the window to be closed, as its close button does: the next PollEvent reports one
   // Close before any other event. Safe to call from a signal handler. SDL's own handlers for SIGINT
-  // and SIGTERM are not installed: what a signal does is the process's choice (sdl_main.cpp).
+  // and SIGTERM are not installed: what a signal does is the process's choice (programs/quorvane3/main.cpp).
   static void RequestClose();
 
  private:

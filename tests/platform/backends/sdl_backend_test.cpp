@@ -18,7 +18,7 @@
 #include "platform/win32/win32_types.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
-#include "tools/png_writer.h"
+#include "files/png_writer.h"
 
 namespace {
 
@@ -328,7 +328,7 @@ TEST_F(ScaledWindowTest, ShowsEvery16BitValueInTheColourOfItsPng) {
   ASSERT_FALSE(scratch.Path().empty()) << "no scratch directory";
   const std::string png = scratch.PathOf("every-value.png");
   std::string error;
-  ASSERT_TRUE(tools::WritePng(png.c_str(), kSide, kSide, 16, pixels.data(), kSide * 2, nullptr, &error))
+  ASSERT_TRUE(files::WritePng(png.c_str(), kSide, kSide, 16, pixels.data(), kSide * 2, nullptr, &error))
       << error;
   tools_testing::PngPixels picture;
   ASSERT_TRUE(tools_testing::ReadPngPixels(png, &picture, &error)) << error;

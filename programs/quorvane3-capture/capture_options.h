@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the capture tool.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay/capture_replay.h"
+
+namespace capture {
+
+struct Options {
+  std::string assets;  // empty: the bitmaps that come with the program, in a directory of the run's own
+  std::vector<std::string> inputs;  // script files, read one after the other
+  replay::RunSettings run;          // size, depth, frame cost, frames, picture and state lines
+};
+
+// What the command line asks for.
+enum class Request { kRun, kHelp, kVersion };
+
+// The one-line synopsis, printed after every complaint about the command line.
+extern const char* const kUsage;
+// The synopsis and every option, one line each, for --help.
+extern const char* const kHelp;
+
+// Parses the arguments (without the program name) from left to right; --help and --version take
+// effect where they stand, and what follows them is not looked at. False with a one-line error
+// naming the offending argument. Files are not looked at here.
+bool ParseOptions(const std::vector<std::string>& arguments, Options* options, Request* request,
+                  std::string* error);
+
+// Whether the picture named by --out is to be a PNG file (else it is a BMP file).
+bool WantsPng(const std::string& out);
+
+}  // namespace capture

@@ -1,0 +1,113 @@
+// quorvane3-capture: the demo's own WinMain, set-up, scene, loop and window procedure over the
+// headless backend, driven by a script of input, for reproducible pictures, bug reports and tests.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "support/printable_text.h"
+#include "support/program_identity.h"
+#include "support/standard_streams.h"
+#include "files/bmp_writer.h"
+#include "programs/quorvane3-capture/capture_input.h"
+#include "programs/quorvane3-capture/capture_options.h"
+#include "replay/capture_replay.h"
+#include "programs/quorvane3-capture/run_directory.h"
+#include "replay/script.h"
+#include "files/output_file.h"
+#include "files/png_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A complaint about the command line: one line naming what is wrong, then the usage.
+int Misuse(const std::string& error) {
+  std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n%s\n", error.c_str(), capture::kUsage);
+  return 2;
+}
+
+// A failure that is not the caller's: one line.
+int Failure(const std::string& error) {
+  std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
+  return 1;
+}
+
+// Prints the text, and fails if the standard output does not take it.
+int Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return support::FlushStandardOutput(QUORVANE_CAPTURE_NAME) ? 0 : 1;
+}
+
+// The demo's bitmaps that come with the program: installed, in the data directory found at the
+// same place relative to the program as at build time; in the build tree, beside the program,
+// where the build copies them.
+std::string DefaultAssets() {
+  std::error_code failed;
+  const fs::path program = fs::read_symlink("/proc/self/exe", failed);
+  if (failed) return fs::current_path(failed).string();
+  const fs::path installed = program.parent_path() / QUORVANE_RELATIVE_DATADIR;
+  if (fs::is_directory(installed, failed)) return installed.lexically_normal().string();
+  return program.parent_path().string();
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  capture::Options options;
+  capture::Request request = capture::Request::kRun;
+  std::string error;
+  if (!capture::ParseOptions(arguments, &options, &request, &error)) return Misuse(error);
+  if (request == capture::Request::kHelp) return Print(capture::kHelp);
+  if (request == capture::Request::kVersion) return Print(support::VersionLine(QUORVANE_CAPTURE_NAME) + "\n");
+
+  // Everything that can be known before the run is checked before it. The picture's path is the
+  // caller's, not the demo's working directory.
+  if (!options.run.out.empty()) {
+    std::error_code failed;
+    const fs::path out = fs::absolute(options.run.out, failed);
+    if (failed) return Misuse("cannot write " + support::Quoted(options.run.out) + ": " + failed.message());
+    options.run.out = out.string();
+    std::string target;
+    switch (files::CheckOutputPath(options.run.out, &target, &error)) {
+      case files::OutputProblem::kNone:
+        break;
+      case files::OutputProblem::kDirectory:
+        return Misuse(error);
+      case files::OutputProblem::kTarget:
+        return Failure(error);
+    }
+  }
+  replay::Script script;
+  if (!capture::ReadScripts(&options, &script, &error)) return Misuse(error);
+  // The replay may end the process from inside the demo's loop (std::exit): the options and the
+  // script live until then, as locals are never destroyed on that way out, and the run's own
+  // directory is static, so that it goes then too.
+  static capture::RunDirectory runDirectory;
+  if (options.assets.empty()) {
+    if (!runDirectory.Make(DefaultAssets(), &error)) return Failure(error);
+    options.assets = runDirectory.Path();
+  }
+  if (chdir(options.assets.c_str()) != 0) {
+    return Misuse("cannot run in " + support::Quoted(options.assets) + ": " + std::strerror(errno));
+  }
+  return replay::Replay(options.run, script,
+                         capture::WantsPng(options.run.out) ? &files::WritePng : &files::WriteBmp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  support::ReserveStandardDescriptors();
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    // The places that can run on without the memory do; anywhere else the tool ends, saying why.
+    std::fputs(QUORVANE_CAPTURE_NAME ": not enough memory\n", stderr);
+    return 1;
+  }
+}

@@ -1,0 +1,147 @@
+// The process entry of the real demo: reads the command line, installs the SDL backend and hands
+// over to WinMain, which the application defines. The application's build compiles this file into
+// the demo itself.
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/backends/backend.h"
+#include "programs/quorvane3/demo_options.h"
+#include "platform/backends/sdl_backend.h"
+#include "platform/win32/window_services.h"
+#include "support/printable_text.h"
+#include "support/program_identity.h"
+#include "support/standard_streams.h"
+#include "programs/quorvane3/screenshot_file.h"
+
+namespace {
+
+// Prints the text on stdout; a failed write (a full disk, a closed pipe) is an error, exit 1.
+int PrintAndExit(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return support::FlushStandardOutput(QUORVANE_DEMO_NAME) ? 0 : 1;
+}
+
+// The signal that asked the demo to stop, or 0.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// How long the demo may take to end after the signal before it ends without the rest of its
+// orderly close: the window system's own handling of a flood of input can hold up a pass for
+// minutes, and a signal must end the demo within a fifth of a second all the same.
+constexpr long kStopDeadlineNanoseconds = 150'000'000;
+timer_t g_stopDeadline{};
+bool g_stopDeadlineMade = false;
+
+// The request was to end, and the demo ends: the status is that of a demo closed by its button.
+void OnStopDeadline(int) { _exit(0); }
+
+void OnStopSignal(int signal) {
+  // A second signal while the demo shuts down ends the process at once, as a shell reports one
+  // that a signal ended.
+  if (g_stopSignal != 0) _exit(128 + signal);
+  g_stopSignal = signal;
+  platform::SdlBackend::RequestClose();
+  if (g_stopDeadlineMade) {
+    itimerspec deadline{};
+    deadline.it_value.tv_nsec = kStopDeadlineNanoseconds;
+    timer_settime(g_stopDeadline, 0, &deadline, nullptr);
+  }
+}
+
+// SIGINT, SIGTERM and SIGHUP close the window as its close button does: the loop ends at its next
+// pass, ahead of any input that waits, everything is released and the demo exits with status 0;
+// should the pass be held up, the deadline (SIGALRM) ends the process with that status.
+void HandleStopSignals() {
+  sigevent expiry{};
+  expiry.sigev_notify = SIGEV_SIGNAL;
+  expiry.sigev_signo = SIGALRM;
+  g_stopDeadlineMade = timer_create(CLOCK_MONOTONIC, &expiry, &g_stopDeadline) == 0;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStopDeadline;
+  sigaction(SIGALRM, &action, nullptr);
+  action.sa_handler = OnStopSignal;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Writes a screenshot into the user's pictures folder, named by the moment it was taken, and says
+// in one line where it went or why it could not. Runs on the backend's screenshot thread.
+void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height,
+                    std::uint32_t bitsPerPixel) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::string folder = demo::ScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  std::string path;
+  std::string error;
+  if (demo::SaveScreenshot(folder, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
+                            bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": screenshot saved as %s\n",
+                 support::PrintableText(path).c_str());
+  } else {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot save a screenshot: %s\n", error.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  support::ReserveStandardDescriptors();
+
+  // As the first argument: only say whether the rest would run the demo, printing nothing: status
+  // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
+  // answers when run with them. The installed launcher asks this before it touches the disk.
+  const bool checkOnly = argc > 1 && std::strcmp(argv[1], "--check-arguments") == 0;
+  const int first = checkOnly ? 2 : 1;
+  const demo::DemoCommandLine command = demo::ParseDemoCommandLine(argc - first, argv + first);
+  if (checkOnly) return command.request == demo::DemoRequest::Run ? 0 : 1;
+
+  // Help, the version and a misuse are answered before anything else: no window, no file.
+  switch (command.request) {
+    case demo::DemoRequest::Help:
+      return PrintAndExit(demo::kDemoHelp);
+    case demo::DemoRequest::Version:
+      return PrintAndExit(support::VersionLine(QUORVANE_DEMO_NAME) + "\n");
+    case demo::DemoRequest::Misuse:
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n%s\n", command.error.c_str(), demo::kDemoUsage);
+      return 2;
+    case demo::DemoRequest::Run:
+      break;
+  }
+
+  // WinMain takes the arguments as one command line, without the program's name.
+  std::string commandLine;
+  for (int index = 1; index < argc; ++index) {
+    if (index > 1) commandLine += ' ';
+    commandLine += argv[index];
+  }
+  platform::SdlBackend::Settings settings = command.settings;
+  settings.screenshot = &SaveScreenshot;
+  platform::SdlBackend backend(settings);
+  platform::InstallBackend(&backend);
+  HandleStopSignals();
+  int result = 1;
+  try {
+    result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+  } catch (const std::bad_alloc&) {
+    // The places that can run on without the memory do; anywhere else the demo ends, saying why.
+    std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);
+  }
+  platform::InstallBackend(nullptr);
+  // After the set-up's own messages, the reason that no window could be opened.
+  if (!backend.WindowFailure().empty())
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", backend.WindowFailure().c_str());
+  return result;
+}

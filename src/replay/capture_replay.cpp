@@ -1,0 +1,129 @@
+#include "replay/capture_replay.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_loop.h"
+#include "display/dx_window.h"
+#include "platform/backends/headless_backend.h"
+#include "platform/pixels/display_palette.h"
+#include "platform/win32/window_services.h"
+#include "support/printable_text.h"
+#include "support/program_identity.h"
+#include "support/standard_streams.h"
+#include "worm/steering_input.h"
+#include "worm/worm.h"
+
+namespace {
+
+class CaptureRun {
+ public:
+  CaptureRun(const replay::RunSettings& options, const replay::Script& script,
+             replay::PictureWriter writePicture, platform::HeadlessBackend* backend)
+      : options_(options), writePicture_(writePicture), backend_(backend), player_(script) {}
+
+  // Called at the start of every pass's message pump. Before it, `pumps_` frames have run.
+  void BeginPass() {
+    if (pumps_ > 0) {
+      // A frame that could not be shown is not what the demo would show: the run ends there.
+      if (Short()) std::exit(Fail());
+      ReportFrame(pumps_);
+      if (pumps_ == options_.frames) std::exit(Finish());
+    }
+    ++pumps_;
+    DeliverNextEvent();
+  }
+
+  // Called when the demo has quit by itself, after the frame of its last pass.
+  int EndAfterQuit() {
+    if (Short()) return Fail();
+    if (pumps_ > 0) ReportFrame(pumps_);
+    return Finish();
+  }
+
+ private:
+  void DeliverNextEvent() {
+    replay::Step step;
+    platform::Event event;
+    if (player_.Next(&step) && replay::EventOf(step, &event)) backend_->PushEvent(event);
+  }
+
+  void ReportFrame(std::uint64_t frame) const {
+    if (!options_.state) return;
+    const Worm& worm = *g_worm;
+    const DXWindow& window = *g_window;
+    std::printf("{\"frame\":%" PRIu64
+                ",\"x\":%.17g,\"y\":%.17g,\"speed\":%.17g,\"heading\":%.17g,\"turnRate\":%.17g,"
+                "\"cameraX\":%" PRIu32 ",\"cameraY\":%" PRIu32 ",\"viewX\":%" PRIu32 ",\"viewY\":%" PRIu32
+                ",\"segments\":%" PRId32 ",\"speedChange\":%.17g,\"turnChange\":%.17g,\"average\":%.17g}\n",
+                frame, worm.x, worm.y, worm.speed, worm.heading, worm.turnRate, window.cameraX,
+                window.cameraY, window.viewX, window.viewY, static_cast<std::int32_t>(worm.segments.count),
+                g_speedChange, g_turnChange, static_cast<double>(g_averageFrameTime));
+  }
+
+  bool Short() const { return backend_->Shortage()[0] != '\0'; }
+
+  // After the state lines of the frames that were shown, the reason that the run ends.
+  int Fail() const {
+    support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
+    std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": not enough memory for %s\n", backend_->Shortage());
+    return 1;
+  }
+
+  int Finish() const {
+    if (Short()) return Fail();
+    if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
+    if (options_.out.empty()) return 0;
+    const std::uint32_t width = backend_->ScreenWidth();
+    const std::uint32_t height = backend_->ScreenHeight();
+    if (width == 0 || height == 0) {
+      std::fprintf(stderr,
+                   QUORVANE_CAPTURE_NAME ": nothing to write to %s: the client area shows no picture\n",
+                   support::Quoted(options_.out).c_str());
+      return 1;
+    }
+    const std::uint32_t depth = backend_->DisplayBitsPerPixel();
+    const std::uint32_t pitch = width * (depth / 8);
+    std::string error;
+    if (!writePicture_(options_.out.c_str(), width, height, depth, backend_->Screen().data(), pitch,
+                       platform::DisplayPalette().data(), &error)) {
+      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  const replay::RunSettings& options_;
+  replay::PictureWriter writePicture_;
+  platform::HeadlessBackend* backend_;
+  replay::Script::Player player_;
+  std::uint64_t pumps_ = 0;
+};
+
+void BeginPass(void* run) { static_cast<CaptureRun*>(run)->BeginPass(); }
+
+}  // namespace
+
+namespace replay {
+
+int Replay(const RunSettings& options, const Script& script, PictureWriter writePicture) {
+  platform::HeadlessBackend::Settings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.bitsPerPixel = options.bitsPerPixel;
+  settings.frameCostMicroseconds = options.frameCostMicroseconds;
+  static platform::HeadlessBackend backend(settings);
+  platform::InstallBackend(&backend);
+
+  static CaptureRun run(options, script, writePicture, &backend);
+  backend.SetPumpObserver(&BeginPass, &run);
+
+  char commandLine[] = "";
+  const int status = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+  if (status != 0) return status;
+  return run.EndAfterQuit();
+}
+
+}  // namespace replay

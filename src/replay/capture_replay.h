@@ -1,0 +1,39 @@
+#pragma once
+// The headless replay: the demo's own WinMain, set-up, scene, loop and window procedure over the
+// headless backend with its virtual clock, driven pass by pass by a script. The capture tool and
+// the web page's capture mode both run it, so both give the same state and picture.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pixels/display_palette.h"
+#include "replay/script.h"
+
+namespace replay {
+
+// Writes a picture file: the BMP writer or the PNG writer.
+using PictureWriter = bool (*)(const char* path, std::uint32_t width, std::uint32_t height,
+                               std::uint32_t bitsPerPixel, const std::uint8_t* pixels, std::uint32_t pitch,
+                               const platform::PaletteEntry* palette, std::string* error);
+
+// What a run is: the window system's first client area and depth, the virtual cost of a frame,
+// how many passes to run, and what to report.
+struct RunSettings {
+  std::uint32_t width = 640;
+  std::uint32_t height = 480;
+  std::uint32_t bitsPerPixel = 8;
+  std::uint64_t frameCostMicroseconds = 0;
+  std::uint64_t frames = 0;  // passes in all; 0: as many as the script describes, at least 1
+  std::string out;           // the picture after the last frame; empty: none
+  bool state = false;        // a JSON line of the worm, camera and controls after every frame
+};
+
+// Runs the demo in the current working directory, which holds its bitmaps: after every frame one
+// state line on stdout when the settings ask for it, and after the last one the client area written
+// to settings.out with the writer when a file is named. A frame that cannot be shown for want of
+// memory ends the run, saying so, with status 1. Returns the exit status. When the frame
+// count is reached while the demo still runs, the process ends there (std::exit) with that
+// status. Runs once per process; the settings and the script must live until then.
+int Replay(const RunSettings& settings, const Script& script, PictureWriter writePicture);
+
+}  // namespace replay

@@ -1,0 +1,101 @@
+#include "programs/quorvane3/demo_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+demo::DemoCommandLine Parse(const std::vector<std::string>& arguments) {
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return demo::ParseDemoCommandLine(static_cast<int>(pointers.size()), pointers.data());
+}
+
+TEST(DemoOptionsTest, SettingsOfARun) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t scale;
+  };
+  const Case cases[] = {
+      {{}, 0, 0, 1},
+      {{"--size", "1024x768"}, 1024, 768, 1},
+      {{"--size=1x16384", "--scale=4"}, 1, 16384, 4},
+      {{"--scale", "2", "--size", "3200x2400"}, 3200, 2400, 2},
+      {{"--scale", "3", "--scale", "1"}, 0, 0, 1},  // the later one counts
+      {{"--scale", "2", "--"}, 0, 0, 2},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    EXPECT_EQ(command.settings.width, test.width);
+    EXPECT_EQ(command.settings.height, test.height);
+    EXPECT_EQ(command.settings.scale, test.scale);
+    EXPECT_EQ(command.settings.bitsPerPixel, 8u);
+  }
+}
+
+TEST(DemoOptionsTest, HelpAndVersionComeAsSoonAsTheyAreGiven) {
+  struct Case {
+    std::vector<std::string> arguments;
+    demo::DemoRequest request;
+  };
+  const Case cases[] = {
+      {{"--help"}, demo::DemoRequest::Help},
+      {{"-h"}, demo::DemoRequest::Help},
+      {{"--scale", "2", "--help", "--bogus"}, demo::DemoRequest::Help},
+      {{"--version"}, demo::DemoRequest::Version},
+      {{"--version", "--help"}, demo::DemoRequest::Version},
+      {{"--bogus", "--help"}, demo::DemoRequest::Misuse},
+      {{"--size", "--help"}, demo::DemoRequest::Misuse},  // "--help" is the value of --size
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    EXPECT_EQ(Parse(test.arguments).request, test.request);
+  }
+}
+
+// Each misuse is one printable line that names the argument.
+TEST(DemoOptionsTest, MisuseNamesTheArgument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--help=yes"}, "unknown option \"--help=yes\""},
+      {{"tiles.bmp"}, "unexpected argument \"tiles.bmp\""},
+      {{"-"}, "unexpected argument \"-\""},
+      {{"--", "--scale"}, "unexpected argument \"--scale\""},
+      {{"--size"}, "--size needs a value"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--size", "0x600"}, "bad value \"0x600\" for --size: give WxH, each side from 1 to 16384"},
+      {{"--size", "800x16385"}, "bad value \"800x16385\" for --size: give WxH, each side from 1 to 16384"},
+      {{"--size", "800X600"}, "bad value \"800X600\" for --size: give WxH, each side from 1 to 16384"},
+      {{"--size", "800x"}, "bad value \"800x\" for --size: give WxH, each side from 1 to 16384"},
+      {{"--size", "+800x600"}, "bad value \"+800x600\" for --size: give WxH, each side from 1 to 16384"},
+      {{"--size=800x600 "}, "bad value \"800x600 \" for --size: give WxH, each side from 1 to 16384"},
+      {{"--size", "99999999999x1"},
+       "bad value \"99999999999x1\" for --size: give WxH, each side from 1 to 16384"},
+      {{"--scale", "0"}, "bad value \"0\" for --scale: give a whole number from 1 to 4"},
+      {{"--scale", "5"}, "bad value \"5\" for --scale: give a whole number from 1 to 4"},
+      {{"--scale", "-1"}, "bad value \"-1\" for --scale: give a whole number from 1 to 4"},
+      {{"--scale", "2.0"}, "bad value \"2.0\" for --scale: give a whole number from 1 to 4"},
+      {{"--scale="}, "bad value \"\" for --scale: give a whole number from 1 to 4"},
+      {{"--sc\x1B[2Jale\n"}, "unknown option \"--sc\\x1B[2Jale\\x0A\""},
+      {{"caf\xC3\xA9"}, "unexpected argument \"caf\\xC3\\xA9\""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    EXPECT_EQ(command.request, demo::DemoRequest::Misuse);
+    EXPECT_EQ(command.error, test.error);
+  }
+}
+
+}  // namespace
