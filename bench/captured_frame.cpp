@@ -13,6 +13,7 @@
 
 #include "scratch_directory.h"
 #include "replay/capture_replay.h"
+#include "replay/script_reader.h"
 
 namespace {
 

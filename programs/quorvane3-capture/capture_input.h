@@ -4,7 +4,7 @@
 #include <string>
 
 #include "programs/quorvane3-capture/capture_options.h"
-#include "replay/script.h"
+#include "replay/script_reader.h"
 
 namespace capture {
 

@@ -9,7 +9,7 @@
 #include "support/floating_chars.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
-#include "replay/script.h"
+#include "replay/script_reader.h"
 
 namespace capture {
 

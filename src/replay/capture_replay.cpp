@@ -10,6 +10,7 @@
 #include "platform/backends/headless_backend.h"
 #include "platform/pixels/display_palette.h"
 #include "platform/win32/window_services.h"
+#include "replay/replaying_backend.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/standard_streams.h"
@@ -20,37 +21,67 @@ namespace {
 
 class CaptureRun {
  public:
-  CaptureRun(const replay::RunSettings& options, const replay::Script& script,
-             replay::PictureWriter writePicture, platform::HeadlessBackend* backend)
-      : options_(options), writePicture_(writePicture), backend_(backend), player_(script) {}
+  CaptureRun(const replay::RunSettings& options, replay::PictureWriter writePicture,
+             platform::HeadlessBackend* backend)
+      : options_(options), writePicture_(writePicture), backend_(backend) {}
+
+  void Replay(replay::ReplayingBackend* replaying, std::uint64_t checks) {
+    replaying_ = replaying;
+    checks_ = checks;
+  }
 
   // Called at the start of every pass's message pump. Before it, `pumps_` frames have run.
   void BeginPass() {
     if (pumps_ > 0) {
       // A frame that could not be shown is not what the demo would show: the run ends there.
       if (Short()) std::exit(Fail());
-      ReportFrame(pumps_);
-      if (pumps_ == options_.frames) std::exit(Finish());
+      if (!ReportFrame(pumps_)) std::exit(1);
+      if (pumps_ == options_.frames) {
+        replaying_->CheckPass();
+        std::exit(Finish());
+      }
+    } else {
+      clockStart_ = replaying_->ClockCount();
     }
     ++pumps_;
-    DeliverNextEvent();
   }
 
   // Called when the demo has quit by itself, after the frame of its last pass.
   int EndAfterQuit() {
     if (Short()) return Fail();
-    if (pumps_ > 0) ReportFrame(pumps_);
+    if (pumps_ > 0 && !ReportFrame(pumps_)) return 1;
+    replaying_->CheckPass();
     return Finish();
   }
 
- private:
-  void DeliverNextEvent() {
-    replay::Step step;
-    platform::Event event;
-    if (player_.Next(&step) && replay::EventOf(step, &event)) backend_->PushEvent(event);
+  // A check did not hold: the run ends at once.
+  [[noreturn]] void Departed(std::uint64_t pass, double seconds, bool state) const {
+    support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
+    std::fprintf(stderr,
+                 QUORVANE_CAPTURE_NAME ": the replay departed from the recording after pass %" PRIu64
+                                       " (%.3f s recorded): the %s differs\n",
+                 pass, seconds, state ? "state" : "picture");
+    std::exit(1);
   }
 
-  void ReportFrame(std::uint64_t frame) const {
+ private:
+  bool ReportFrame(std::uint64_t frame) const {
+    if (options_.frameShown != nullptr) {
+      const std::uint32_t depth = backend_->DisplayBitsPerPixel();
+      const platform::Frame shown{backend_->Screen().data(), backend_->ScreenWidth() * (depth / 8),
+                                  backend_->ScreenWidth(), backend_->ScreenHeight(), depth};
+      // The run's own clock: the recorded one, or the virtual one of a script.
+      const std::uint64_t frequency = replaying_->ClockFrequency();
+      const std::uint64_t ticks = replaying_->ClockCount() - clockStart_;
+      const auto microseconds = static_cast<std::uint64_t>(
+          static_cast<long double>(ticks) * 1000000.0L / static_cast<long double>(frequency));
+      if (!options_.frameShown(options_.frameContext, shown, microseconds)) return false;
+    }
+    ReportState(frame);
+    return true;
+  }
+
+  void ReportState(std::uint64_t frame) const {
     if (!options_.state) return;
     const Worm& worm = *g_worm;
     const DXWindow& window = *g_window;
@@ -75,6 +106,10 @@ class CaptureRun {
   int Finish() const {
     if (Short()) return Fail();
     if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
+    if (options_.verify) {
+      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of the input's %" PRIu64 " checks held\n",
+                   replaying_->ChecksHeld(), checks_);
+    }
     if (options_.out.empty()) return 0;
     const std::uint32_t width = backend_->ScreenWidth();
     const std::uint32_t height = backend_->ScreenHeight();
@@ -98,11 +133,17 @@ class CaptureRun {
   const replay::RunSettings& options_;
   replay::PictureWriter writePicture_;
   platform::HeadlessBackend* backend_;
-  replay::Script::Player player_;
+  replay::ReplayingBackend* replaying_ = nullptr;
   std::uint64_t pumps_ = 0;
+  std::uint64_t clockStart_ = 0;
+  std::uint64_t checks_ = 0;  // in the whole input
 };
 
-void BeginPass(void* run) { static_cast<CaptureRun*>(run)->BeginPass(); }
+void BeginPass(void* run, std::uint64_t) { static_cast<CaptureRun*>(run)->BeginPass(); }
+
+void Departed(void* run, std::uint64_t pass, double seconds, bool state) {
+  static_cast<CaptureRun*>(run)->Departed(pass, seconds, state);
+}
 
 }  // namespace
 
@@ -114,11 +155,19 @@ int Replay(const RunSettings& options, const Script& script, PictureWriter write
   settings.height = options.height;
   settings.bitsPerPixel = options.bitsPerPixel;
   settings.frameCostMicroseconds = options.frameCostMicroseconds;
+  if (script.recorded) {
+    settings.width = script.window.area.width;
+    settings.height = script.window.area.height;
+    settings.x = script.window.area.x;
+    settings.y = script.window.area.y;
+    settings.bitsPerPixel = script.window.bitsPerPixel;
+  }
   static platform::HeadlessBackend backend(settings);
-  platform::InstallBackend(&backend);
-
-  static CaptureRun run(options, script, writePicture, &backend);
-  backend.SetPumpObserver(&BeginPass, &run);
+  static CaptureRun run(options, writePicture, &backend);
+  static ReplayingBackend replaying(&backend, script, ReplayingBackend::Pace::kNone,
+                                    {.context = &run, .beginPass = &BeginPass, .departed = &Departed});
+  run.Replay(&replaying, script.Checks());
+  platform::InstallBackend(&replaying);
 
   char commandLine[] = "";
   const int status = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);

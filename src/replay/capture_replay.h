@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backends/backend.h"
 #include "platform/pixels/display_palette.h"
 #include "replay/script.h"
 
@@ -26,6 +27,12 @@ struct RunSettings {
   std::uint64_t frames = 0;  // passes in all; 0: as many as the script describes, at least 1
   std::string out;           // the picture after the last frame; empty: none
   bool state = false;        // a JSON line of the worm, camera and controls after every frame
+  bool verify = false;       // at the end, a line on stderr saying how many checks held
+  // Called after every frame with the client area that it showed and the time on the run's clock
+  // (in microseconds from the first pass's start) at which it was complete; false ends the run
+  // with status 1, the callee having said why.
+  bool (*frameShown)(void* context, const platform::Frame& frame, std::uint64_t microseconds) = nullptr;
+  void* frameContext = nullptr;
 };
 
 // Runs the demo in the current working directory, which holds its bitmaps: after every frame one

@@ -1,67 +1,10 @@
 #include "replay/script.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
+#include <algorithm>
 #include <cstring>
-
-#include "platform/win32/win32_types.h"
-#include "support/printable_text.h"
-#include "support/regular_file.h"
 
 namespace replay {
 namespace {
-
-// A token is shown in a message up to this many bytes.
-constexpr std::size_t kShownTokenBytes = 64;
-
-template <typename Number>
-bool ParseNumber(std::string_view text, Number* value) {
-  if (text.empty()) return false;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return status == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseKeyName(std::string_view name, std::uint32_t* key) {
-  struct Named {
-    std::string_view name;
-    WPARAM key;
-  };
-  static constexpr Named kKeys[] = {
-      {"left", VK_LEFT}, {"up", VK_UP}, {"right", VK_RIGHT}, {"down", VK_DOWN}, {"esc", VK_ESCAPE}};
-  for (const Named& named : kKeys) {
-    if (name == named.name) {
-      *key = static_cast<std::uint32_t>(named.key);
-      return true;
-    }
-  }
-  if (name.starts_with("key:")) return ParseNumber(name.substr(4), key) && *key <= 0xFF;
-  return false;
-}
-
-// One token without a repeat count.
-bool ParseSingleToken(std::string_view token, Step* step) {
-  *step = Step{};
-  if (token == ".") return true;
-  if (token == "close") {
-    step->kind = Step::Kind::kClose;
-    return true;
-  }
-  if (token.starts_with("size:")) {
-    step->kind = Step::Kind::kResize;
-    return ParseSize(token.substr(5), &step->width, &step->height);
-  }
-  if (token.size() > 1 && (token[0] == '+' || token[0] == '-')) {
-    step->kind = token[0] == '+' ? Step::Kind::kKeyDown : Step::Kind::kKeyUp;
-    return ParseKeyName(token.substr(1), &step->key);
-  }
-  return false;
-}
-
-// The whitespace that separates tokens: that of the C locale.
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Unsigned numbers in 7-bit groups, lowest first; the high bit of a byte says that more follow.
 void PutVarint(std::vector<std::uint8_t>* bytes, std::uint64_t value) {
@@ -81,173 +24,155 @@ std::uint64_t GetVarint(const std::vector<std::uint8_t>& bytes, std::size_t* at)
   }
 }
 
-// A run's first byte: the step's kind, and whether a count other than 1 follows.
-constexpr std::uint8_t kKindMask = 0x07;
-constexpr std::uint8_t kCounted = 0x08;
+// Signed numbers folded onto unsigned ones, small magnitudes first.
+std::uint64_t Fold(std::int32_t value) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) << 1) ^
+         static_cast<std::uint64_t>(value < 0 ? ~std::uint64_t{0} : 0);
+}
 
-// Closes the descriptor when it goes out of scope.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
+std::int32_t Unfold(std::uint64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 1) ^ (0u - static_cast<std::uint32_t>(value & 1)));
+}
+
+// A run's first byte: whether a count other than 1 follows, whether a check ends the run, and
+// whether the pass has events and readings (each then a count and the items follow).
+constexpr std::uint8_t kCounted = 0x01;
+constexpr std::uint8_t kChecked = 0x02;
+constexpr std::uint8_t kHasEvents = 0x04;
+constexpr std::uint8_t kHasReadings = 0x08;
+constexpr std::uint8_t kShape = kHasEvents | kHasReadings;
+// An event's first byte: its kind, and its two flags.
+constexpr std::uint8_t kKindMask = 0x0F;
+constexpr std::uint8_t kAlt = 0x10;
+constexpr std::uint8_t kRepeat = 0x20;
+
+void EncodeEvent(const platform::Event& event, std::vector<std::uint8_t>* bytes) {
+  bytes->push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(event.kind) | (event.alt ? kAlt : 0) |
+                                             (event.repeat ? kRepeat : 0)));
+  switch (event.kind) {
+    case platform::EventKind::KeyDown:
+    case platform::EventKind::KeyUp:
+      PutVarint(bytes, event.virtualKey);
+      break;
+    case platform::EventKind::Moved:
+      PutVarint(bytes, Fold(event.x));
+      PutVarint(bytes, Fold(event.y));
+      break;
+    case platform::EventKind::Resized:
+    case platform::EventKind::Restored:
+      PutVarint(bytes, event.width);
+      PutVarint(bytes, event.height);
+      break;
+    case platform::EventKind::Close:
+    case platform::EventKind::Minimized:
+    case platform::EventKind::Shown:
+    case platform::EventKind::Hidden:
+      break;
   }
-};
+}
+
+platform::Event DecodeEvent(const std::vector<std::uint8_t>& bytes, std::size_t* at) {
+  const std::uint8_t first = bytes[(*at)++];
+  platform::Event event{.kind = static_cast<platform::EventKind>(first & kKindMask),
+                        .alt = (first & kAlt) != 0,
+                        .repeat = (first & kRepeat) != 0};
+  switch (event.kind) {
+    case platform::EventKind::KeyDown:
+    case platform::EventKind::KeyUp:
+      event.virtualKey = static_cast<std::uint32_t>(GetVarint(bytes, at));
+      break;
+    case platform::EventKind::Moved:
+      event.x = Unfold(GetVarint(bytes, at));
+      event.y = Unfold(GetVarint(bytes, at));
+      break;
+    case platform::EventKind::Resized:
+    case platform::EventKind::Restored:
+      event.width = static_cast<std::uint32_t>(GetVarint(bytes, at));
+      event.height = static_cast<std::uint32_t>(GetVarint(bytes, at));
+      break;
+    case platform::EventKind::Close:
+    case platform::EventKind::Minimized:
+    case platform::EventKind::Shown:
+    case platform::EventKind::Hidden:
+      break;
+  }
+  return event;
+}
+
+void PutHash(std::vector<std::uint8_t>* bytes, std::uint64_t hash) {
+  for (int shift = 0; shift < 64; shift += 8) bytes->push_back(static_cast<std::uint8_t>(hash >> shift));
+}
+
+std::uint64_t GetHash(const std::vector<std::uint8_t>& bytes, std::size_t* at) {
+  std::uint64_t hash = 0;
+  for (int shift = 0; shift < 64; shift += 8) hash |= std::uint64_t{bytes[(*at)++]} << shift;
+  return hash;
+}
 
 }  // namespace
 
-bool EventOf(const Step& step, platform::Event* event) {
-  switch (step.kind) {
-    case Step::Kind::kNothing:
-      return false;
-    case Step::Kind::kKeyDown:
-    case Step::Kind::kKeyUp:
-      *event = {.kind = step.kind == Step::Kind::kKeyDown ? platform::EventKind::KeyDown
-                                                          : platform::EventKind::KeyUp,
-                .virtualKey = step.key};
-      return true;
-    case Step::Kind::kClose:
-      *event = {.kind = platform::EventKind::Close};
-      return true;
-    case Step::Kind::kResize:
-      *event = {.kind = platform::EventKind::Resized, .width = step.width, .height = step.height};
-      return true;
+void Script::Append(const Pass& pass, std::uint64_t count) {
+  if (count == 0) return;
+  // The pass's shape, then its body: what follows the run's first byte and count.
+  encoded_.clear();
+  encoded_.push_back(static_cast<std::uint8_t>((pass.events.empty() ? 0 : kHasEvents) |
+                                               (pass.readings.empty() ? 0 : kHasReadings)));
+  if (!pass.events.empty()) {
+    PutVarint(&encoded_, pass.events.size());
+    for (const platform::Event& event : pass.events) EncodeEvent(event, &encoded_);
   }
-  return false;
-}
+  if (!pass.readings.empty()) {
+    PutVarint(&encoded_, pass.readings.size());
+    for (const std::uint64_t reading : pass.readings) PutVarint(&encoded_, reading);
+  }
 
-bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         *width <= platform::kLargestClientSide && *height <= platform::kLargestClientSide;
-}
-
-void Script::Append(const Step& step, std::uint64_t count) {
   passes_ += count;
-  if (lastCount_ > 0 && step == lastStep_) {
+  // A run closed by a check is never lengthened: the check follows its last pass.
+  const std::size_t lastBodySize = bytes_.size() - lastBodyAt_;
+  if (lastCount_ > 0 && (bytes_[lastRunAt_] & kShape) == encoded_[0] && lastBodySize == encoded_.size() - 1 &&
+      std::equal(encoded_.begin() + 1, encoded_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(lastBodyAt_))) {
     count += lastCount_;
     bytes_.resize(lastRunAt_);
   } else {
     lastRunAt_ = bytes_.size();
   }
-  lastStep_ = step;
-  lastCount_ = count;
-  bytes_.push_back(
-      static_cast<std::uint8_t>(static_cast<std::uint8_t>(step.kind) | (count > 1 ? kCounted : 0)));
-  if (step.kind == Step::Kind::kKeyDown || step.kind == Step::Kind::kKeyUp) {
-    bytes_.push_back(static_cast<std::uint8_t>(step.key));
-  } else if (step.kind == Step::Kind::kResize) {
-    PutVarint(&bytes_, step.width);
-    PutVarint(&bytes_, step.height);
-  }
+  bytes_.push_back(static_cast<std::uint8_t>(encoded_[0] | (count > 1 ? kCounted : 0)));
   if (count > 1) PutVarint(&bytes_, count);
+  lastBodyAt_ = bytes_.size();
+  bytes_.insert(bytes_.end(), encoded_.begin() + 1, encoded_.end());
+  lastCount_ = count;
 }
 
-bool Script::Player::Next(Step* step) {
+bool Script::CheckLast(const Check& check) {
+  if (lastCount_ == 0) return false;
+  bytes_[lastRunAt_] |= kChecked;
+  PutHash(&bytes_, check.state);
+  PutHash(&bytes_, check.picture);
+  ++checks_;
+  lastCount_ = 0;
+  return true;
+}
+
+const Pass* Script::Player::Next() {
   if (left_ == 0) {
     const std::vector<std::uint8_t>& bytes = script_->bytes_;
-    if (at_ == bytes.size()) return false;
+    if (at_ == bytes.size()) return nullptr;
     const std::uint8_t first = bytes[at_++];
-    step_ = Step{.kind = static_cast<Step::Kind>(first & kKindMask)};
-    if (step_.kind == Step::Kind::kKeyDown || step_.kind == Step::Kind::kKeyUp) {
-      step_.key = bytes[at_++];
-    } else if (step_.kind == Step::Kind::kResize) {
-      step_.width = static_cast<std::uint32_t>(GetVarint(bytes, &at_));
-      step_.height = static_cast<std::uint32_t>(GetVarint(bytes, &at_));
-    }
     left_ = (first & kCounted) != 0 ? GetVarint(bytes, &at_) : 1;
+    pass_.events.resize((first & kHasEvents) != 0 ? GetVarint(bytes, &at_) : 0);
+    for (platform::Event& event : pass_.events) event = DecodeEvent(bytes, &at_);
+    pass_.readings.resize((first & kHasReadings) != 0 ? GetVarint(bytes, &at_) : 0);
+    for (std::uint64_t& reading : pass_.readings) reading = GetVarint(bytes, &at_);
+    checked_ = (first & kChecked) != 0;
+    if (checked_) {
+      check_.state = GetHash(bytes, &at_);
+      check_.picture = GetHash(bytes, &at_);
+    }
   }
   --left_;
-  *step = step_;
-  return true;
-}
-
-bool ScriptReader::Read(const std::string& path, std::string* error) {
-  const std::string shown = support::Quoted(path);
-  // Only a regular file is opened: opening a FIFO could wait for a writer, and a device could
-  // deliver bytes without end.
-  const support::RegularFile opened = support::OpenRegularFile(path.c_str(), O_RDONLY, 0);
-  if (opened.notRegular) {
-    *error = "the input script " + shown + " is " + support::FileKind(opened.type) +
-             (opened.type != 0 ? ", not a regular file" : "");
-    return false;
-  }
-  if (opened.descriptor < 0) {
-    *error = "cannot read the input script " + shown + ": " + std::strerror(opened.error);
-    return false;
-  }
-  const Descriptor file{opened.descriptor};
-  const std::string tooLarge = "the input script " + shown + " is too large: at most " +
-                               std::to_string(kLargestScriptBytes >> 20) + " MiB of script are read";
-  if (static_cast<std::uint64_t>(opened.size) > kLargestScriptBytes - bytesRead_) {
-    *error = tooLarge;
-    return false;
-  }
-
-  line_ = 1;
-  token_.clear();
-  std::vector<char> buffer(std::size_t{1} << 16);
-  for (;;) {
-    const ssize_t size = support::ReadRetrying(file.fd, buffer.data(), buffer.size());
-    if (size < 0) {
-      *error = "cannot read the input script " + shown + ": " + std::strerror(errno);
-      return false;
-    }
-    if (size == 0) break;
-    bytesRead_ += static_cast<std::uint64_t>(size);
-    if (bytesRead_ > kLargestScriptBytes) {
-      *error = tooLarge;
-      return false;
-    }
-    if (!Feed(buffer.data(), static_cast<std::size_t>(size))) {
-      *error = shown + " line " + std::to_string(line_) + ": " + problem_;
-      return false;
-    }
-  }
-  if (!EndToken()) {
-    *error = shown + " line " + std::to_string(line_) + ": " + problem_;
-    return false;
-  }
-  return true;
-}
-
-bool ScriptReader::Feed(const char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = data[i];
-    if (!IsSpace(c)) {
-      token_ += c;
-      continue;
-    }
-    if (!EndToken()) return false;
-    if (c == '\n') ++line_;
-  }
-  return true;
-}
-
-bool ScriptReader::EndToken() {
-  if (token_.empty()) return true;
-  std::string_view single = token_;
-  std::uint64_t count = 1;
-  const std::size_t star = single.find('*');
-  if (star != std::string_view::npos) {
-    if (!ParseNumber(single.substr(0, star), &count) || count == 0 || count > kMostPasses) {
-      problem_ = "bad repeat count in script token " + support::Quoted(token_, kShownTokenBytes);
-      return false;
-    }
-    single = single.substr(star + 1);
-  }
-  Step step;
-  if (!ParseSingleToken(single, &step)) {
-    problem_ = "unknown script token " + support::Quoted(token_, kShownTokenBytes);
-    return false;
-  }
-  if (script_->Passes() + count > kMostPasses) {
-    problem_ = "the script has more than 2^40 passes";
-    return false;
-  }
-  script_->Append(step, count);
-  token_.clear();
-  return true;
+  pass_.checked = checked_ && left_ == 0;
+  pass_.check = pass_.checked ? check_ : Check{};
+  return &pass_;
 }
 
 }  // namespace replay

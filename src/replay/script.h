@@ -1,18 +1,15 @@
 #pragma once
-// The capture tool's input script: what the window system delivers in each pass of the main loop.
+// A run of the demo as input: what the window system delivered in each pass of the main loop and,
+// for a recording, every clock reading that the demo took and checks of what it showed. Hand-written
+// scripts and recordings made in the window or the page are the same thing in memory; the text of
+// both is described in docs/recording.md and read by ScriptReader.
 //
-// A script file holds whitespace-separated tokens, one per pass: "." nothing; "+left" "+up"
-// "+right" "+down" "+esc" a key press and "-left" ... "-esc" its release; "+key:N" / "-key:N" any
-// virtual-key code from 0 to 255; "close"; "size:WxH" a resize; "N*TOKEN" the token N times.
-//
-// It is read as a stream and kept in a compact form: every run of equal passes as a few bytes,
-// so "100000*." and a hundred thousand "." tokens cost the same, and the script never takes more
-// memory than its file's size.
+// It is kept in a compact form: every run of equal passes as a few bytes, so "100000*." and a
+// hundred thousand "." tokens cost the same, and a script never takes much more memory than its
+// file's size.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -21,76 +18,80 @@ namespace replay {
 
 // The most passes a script may describe in all.
 inline constexpr std::uint64_t kMostPasses = std::uint64_t{1} << 40;
-// The largest script, in bytes, of all --input files together.
+// The largest script, in bytes, of all input files together.
 inline constexpr std::uint64_t kLargestScriptBytes = std::uint64_t{64} << 20;
 
-// What happens in one pass.
-struct Step {
-  enum class Kind : std::uint8_t { kNothing, kKeyDown, kKeyUp, kClose, kResize };
-  Kind kind = Kind::kNothing;
-  std::uint32_t key = 0;  // a virtual-key code, 0 to 255, for the key events
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-
-  bool operator==(const Step&) const = default;
+// Short hashes of the demo's state and of the picture that it presented last, taken after a pass.
+struct Check {
+  std::uint64_t state = 0;
+  std::uint64_t picture = 0;
+  bool operator==(const Check&) const = default;
 };
 
-// The event that the window system delivers for the step; false for kNothing.
-bool EventOf(const Step& step, platform::Event* event);
+// What a recording says of the window that it was made in: where its client area opened, the
+// display's depth and the frequency of the clock that the demo read.
+struct RecordedWindow {
+  platform::ClientArea area;
+  std::uint32_t bitsPerPixel = 8;
+  std::uint64_t clockFrequency = 1;
+  bool operator==(const RecordedWindow&) const = default;
+};
 
-// "WxH", each side from 0 to platform::kLargestClientSide, for --size and size:WxH alike.
-bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height);
+// One pass: the events that the window system delivered in it, in order, and the clock readings
+// that the demo took in it, each as the counter's advance since the reading before (the first of
+// a recording's since 0). A check, when there is one, follows the pass.
+struct Pass {
+  std::vector<platform::Event> events;
+  std::vector<std::uint64_t> readings;
+  bool checked = false;
+  Check check;
+  bool operator==(const Pass&) const = default;
+};
 
 class Script {
  public:
-  // Appends `count` passes of the step, lengthening the last run when it holds the same step.
-  void Append(const Step& step, std::uint64_t count);
+  // Appends `count` passes equal to the pass (its check aside), lengthening the last run when it
+  // holds the same pass and no check follows it.
+  void Append(const Pass& pass, std::uint64_t count);
+  // A check after the last pass. False when there is no pass yet or a check follows it already.
+  bool CheckLast(const Check& check);
   std::uint64_t Passes() const { return passes_; }
-  // The size of the compact form: never more than that of the script's text.
+  std::uint64_t Checks() const { return checks_; }
+  // The size of the compact form.
   std::size_t Bytes() const { return bytes_.size(); }
+
+  // A recording holds the window it was made in and the readings that the demo took while setting
+  // up, before its first pass; a script written by hand holds neither, and the replay's own clock
+  // and window stand in.
+  bool recorded = false;
+  RecordedWindow window;
+  std::vector<std::uint64_t> setupReadings;
 
   // Plays the script back pass by pass.
   class Player {
    public:
     explicit Player(const Script& script) : script_(&script) {}
-    // The step of the next pass; false once every pass has been played.
-    bool Next(Step* step);
+    // The next pass, valid until the next call; null once every pass has been played. Only the last
+    // pass of a run carries the run's check.
+    const Pass* Next();
 
    private:
     const Script* script_;
     std::size_t at_ = 0;  // where the next run starts in the script's bytes
-    Step step_;
-    std::uint64_t left_ = 0;  // passes of step_ still to play
+    Pass pass_;
+    Check check_;
+    bool checked_ = false;
+    std::uint64_t left_ = 0;  // passes of pass_ still to play
   };
 
  private:
   std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t> encoded_;  // the pass being appended, without its count
   std::size_t lastRunAt_ = 0;
-  Step lastStep_;
-  std::uint64_t lastCount_ = 0;  // 0 while there is no run
+  std::size_t lastBodyAt_ = 0;  // where the last run's pass begins, after its first byte and count
+  std::uint64_t lastCount_ = 0;  // 0 while there is no run, or when a check closes the last run
   std::uint64_t passes_ = 0;
-};
-
-// Reads a script file token by token and appends it to a script.
-class ScriptReader {
- public:
-  explicit ScriptReader(Script* script) : script_(script) {}
-
-  // Reads the file. Refused, with one line naming the file, when it is not a readable regular
-  // file, when it brings the bytes read by this reader above kLargestScriptBytes, when a token
-  // is unknown or malformed, or when the passes add up to more than kMostPasses. A FIFO or a
-  // device is refused without being opened.
-  bool Read(const std::string& path, std::string* error);
-
- private:
-  bool Feed(const char* data, std::size_t size);
-  bool EndToken();
-
-  Script* script_;
-  std::uint64_t bytesRead_ = 0;
-  std::string token_;
-  std::uint64_t line_ = 1;
-  std::string problem_;  // why the last token was refused
+  std::uint64_t checks_ = 0;
 };
 
 }  // namespace replay

@@ -1,4 +1,4 @@
-// The capture tool's script: read as a stream, kept compact, played back pass by pass.
+// Scripts: read as a stream, kept compact, played back pass by pass.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,13 +11,41 @@
 #include <vector>
 
 #include "scratch_directory.h"
-#include "replay/script.h"
+#include "replay/script_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using replay::Step;
-using Kind = replay::Step::Kind;
+using platform::Event;
+using platform::EventKind;
+using replay::Pass;
+
+// A pass with the one event.
+Pass With(const Event& event) {
+  Pass pass;
+  pass.events = {event};
+  return pass;
+}
+// A pass with several events, the repeat and Alt flags, and clock readings at the edges.
+Pass Several() {
+  Pass pass;
+  pass.events = {{.kind = EventKind::KeyDown, .virtualKey = 115, .alt = true},
+                 {.kind = EventKind::KeyDown, .virtualKey = 38, .repeat = true},
+                 {.kind = EventKind::Minimized},
+                 {.kind = EventKind::Restored, .width = 640, .height = 480}};
+  pass.readings = {0, 127, 128, std::uint64_t{1} << 63};
+  return pass;
+}
+Pass Readings(std::vector<std::uint64_t> readings) {
+  Pass pass;
+  pass.readings = std::move(readings);
+  return pass;
+}
+Pass KeyDown(std::uint32_t key) { return With({.kind = EventKind::KeyDown, .virtualKey = key}); }
+Pass KeyUp(std::uint32_t key) { return With({.kind = EventKind::KeyUp, .virtualKey = key}); }
+Pass Resize(std::uint32_t width, std::uint32_t height) {
+  return With({.kind = EventKind::Resized, .width = width, .height = height});
+}
 
 class CaptureScriptTest : public ::testing::Test {
  protected:
@@ -34,11 +62,11 @@ class CaptureScriptTest : public ::testing::Test {
     return error;
   }
 
-  static std::vector<Step> Play(const replay::Script& script) {
-    std::vector<Step> steps;
+  static std::vector<Pass> Play(const replay::Script& script) {
+    std::vector<Pass> passes;
     replay::Script::Player player(script);
-    for (Step step; player.Next(&step);) steps.push_back(step);
-    return steps;
+    for (const Pass* pass = player.Next(); pass != nullptr; pass = player.Next()) passes.push_back(*pass);
+    return passes;
   }
 
   test_common::ScratchDirectory scratch_{"capture_script_test"};
@@ -46,47 +74,52 @@ class CaptureScriptTest : public ::testing::Test {
 
 TEST_F(CaptureScriptTest, PlaysBackEveryPassInOrder) {
   struct Run {
-    Step step;
+    Pass pass;
     std::uint64_t count;
   };
-  // Counts and sides at the edges of the compact form's 7-bit groups, and equal steps in a row.
+  // Counts, sides, places and readings at the edges of the compact form's 7-bit groups, equal
+  // passes in a row, and passes of several events with the repeat and Alt flags.
   const Run runs[] = {
-      {{}, 1},
-      {{}, 2},
-      {{.kind = Kind::kKeyDown, .key = 37}, 1},
-      {{.kind = Kind::kKeyDown, .key = 37}, 127},
-      {{.kind = Kind::kKeyUp, .key = 255}, 1},
-      {{.kind = Kind::kResize, .width = 16384, .height = 0}, 128},
-      {{.kind = Kind::kClose}, 1},
-      {{.kind = Kind::kResize, .width = 127, .height = 16384}, 1},
-      {{.kind = Kind::kResize, .width = 128, .height = 16384}, 1},
-      {{}, 300},
+      {Pass(), 1},
+      {Pass(), 2},
+      {KeyDown(37), 1},
+      {KeyDown(37), 127},
+      {KeyUp(255), 1},
+      {Resize(16384, 0), 128},
+      {With({.kind = EventKind::Close}), 1},
+      {Resize(127, 16384), 1},
+      {Resize(128, 16384), 1},
+      {With({.kind = EventKind::Moved, .x = -2147483647 - 1, .y = 2147483647}), 1},
+      {With({.kind = EventKind::Moved, .x = -64, .y = 63}), 2},
+      {Several(), 3},
+      {Readings({10861, 212}), 1},
+      {Pass(), 300},
   };
   replay::Script script;
-  std::vector<Step> expected;
+  std::vector<Pass> expected;
   for (const Run& run : runs) {
-    script.Append(run.step, run.count);
-    expected.insert(expected.end(), run.count, run.step);
+    script.Append(run.pass, run.count);
+    expected.insert(expected.end(), run.count, run.pass);
   }
   EXPECT_EQ(script.Passes(), expected.size());
   EXPECT_EQ(Play(script), expected);
 
   replay::Script longest;
-  longest.Append({.kind = Kind::kKeyUp, .key = 40}, replay::kMostPasses);
+  longest.Append(KeyUp(40), replay::kMostPasses);
   EXPECT_EQ(longest.Passes(), replay::kMostPasses);
   replay::Script::Player player(longest);
-  Step step;
-  ASSERT_TRUE(player.Next(&step));
-  EXPECT_EQ(step, (Step{.kind = Kind::kKeyUp, .key = 40}));
+  const Pass* first = player.Next();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, KeyUp(40));
 }
 
 // The file is read in pieces; a token split between two of them is read whole.
 TEST_F(CaptureScriptTest, ReadsATokenSplitBetweenTwoReads) {
   replay::Script script;
   ASSERT_EQ(Read(std::string(65533, ' ') + "+left 3*size:16384x0\n-left", &script), "");
-  const Step left{.kind = Kind::kKeyDown, .key = 0x25};
-  const Step size{.kind = Kind::kResize, .width = 16384, .height = 0};
-  const std::vector<Step> expected = {left, size, size, size, {.kind = Kind::kKeyUp, .key = 0x25}};
+  const Pass left = KeyDown(0x25);
+  const Pass size = Resize(16384, 0);
+  const std::vector<Pass> expected = {left, size, size, size, KeyUp(0x25)};
   EXPECT_EQ(Play(script), expected);
 }
 

@@ -34,6 +34,8 @@ struct Event {
   std::int32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+
+  bool operator==(const Event&) const = default;
 };
 
 struct ClientArea {
@@ -41,6 +43,8 @@ struct ClientArea {
   std::int32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+
+  bool operator==(const ClientArea&) const = default;
 };
 
 // The client area as it is to be shown: rows of the display's depth, top row first.

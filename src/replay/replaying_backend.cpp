@@ -1,0 +1,189 @@
+#include "replay/replaying_backend.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "platform/win32/win32_types.h"
+#include "replay/run_hash.h"
+#include "support/program_identity.h"
+
+namespace replay {
+namespace {
+
+// How often the end of a playback looks at the window while it waits for the player.
+constexpr std::uint32_t kWaitingPauseMilliseconds = 20;
+
+}  // namespace
+
+ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace, Listener listener)
+    : inner_(inner), script_(script), player_(script), pace_(pace), listener_(listener) {}
+
+double ReplayingBackend::RealSeconds() const {
+  const std::uint64_t frequency = inner_->ClockFrequency();
+  return frequency == 0 ? 0.0 : static_cast<double>(RealCount() - realStart_) / static_cast<double>(frequency);
+}
+
+double ReplayingBackend::RealDrawingSeconds() const {
+  const std::uint64_t frequency = inner_->ClockFrequency();
+  return frequency == 0 ? 0.0 : static_cast<double>(realDrawing_) / static_cast<double>(frequency);
+}
+
+double ReplayingBackend::RecordedSeconds() const {
+  return static_cast<double>(clock_ - recordedStart_) / static_cast<double>(ClockFrequency());
+}
+
+std::uint64_t ReplayingBackend::RealCount() const { return inner_->ClockCount(); }
+
+bool ReplayingBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
+                                  platform::ClientArea* area) {
+  if (!script_.recorded) return inner_->OpenWindow(title, width, height, area);
+  // The real window opens at the recorded size; the demo is told the recorded place and size
+  // whatever the window system makes of it, as it was told then.
+  platform::ClientArea opened;
+  if (!inner_->OpenWindow(title, script_.window.area.width, script_.window.area.height, &opened)) return false;
+  if (area != nullptr) *area = script_.window.area;
+  return true;
+}
+
+void ReplayingBackend::ShowWindow(bool show) {
+  // A playback keeps its window up to the end, after the demo has closed it in the recording.
+  if (Playing() && !show) return;
+  inner_->ShowWindow(show);
+}
+
+void ReplayingBackend::BeginEventPump() {
+  CheckPass();
+  if (passes_ == 0) {
+    realStart_ = RealCount();
+    recordedStart_ = clock_;
+  }
+  if (listener_.beginPass != nullptr) listener_.beginPass(listener_.context, passes_);
+  inner_->BeginEventPump();
+  if (Playing()) {
+    WatchPlayer();
+    if (pace_ == Pace::kRecorded && !ended_) {
+      // The pass begins when it began in the recording, counted from the first pass.
+      const double due = static_cast<double>(clock_ - recordedStart_) / static_cast<double>(ClockFrequency());
+      for (double early = due - RealSeconds(); early > 0.0005 && !stopped_; early = due - RealSeconds()) {
+        inner_->SleepMilliseconds(early > 0.002 ? static_cast<std::uint32_t>(early * 1000.0) - 1 : 0);
+        inner_->BeginEventPump();
+        WatchPlayer();
+      }
+    }
+  }
+  pass_ = stopped_ || ended_ ? nullptr : player_.Next();
+  if (pass_ == nullptr) {
+    if (!ended_ && pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
+    ended_ = true;
+  } else {
+    ++passes_;
+  }
+  nextEvent_ = 0;
+  nextReading_ = 0;
+  passRead_ = false;
+  presented_ = false;
+  passChecked_ = false;
+}
+
+void ReplayingBackend::CheckPass() {
+  if (pass_ == nullptr || !pass_->checked || passChecked_) return;
+  passChecked_ = true;
+  const bool stateHeld = HashDemoState() == pass_->check.state;
+  const bool pictureHeld = presented_ && pictureHash_ == pass_->check.picture;
+  if (stateHeld && pictureHeld) {
+    ++checksHeld_;
+  } else if (listener_.departed != nullptr) {
+    listener_.departed(listener_.context, passes_, RecordedSeconds(), !stateHeld);
+  }
+}
+
+void ReplayingBackend::WatchPlayer() {
+  platform::Event event;
+  while (inner_->PollEvent(&event)) {
+    if (event.kind == platform::EventKind::Close ||
+        (event.kind == platform::EventKind::KeyDown && event.virtualKey == VK_ESCAPE && !event.repeat))
+      stopped_ = true;
+  }
+}
+
+void ReplayingBackend::WaitForPlayer() {
+  if (waited_) return;
+  waited_ = true;
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": the recording has ended after %" PRIu64
+                       " passes; press Escape or close the window to leave\n",
+               passes_);
+  while (!stopped_) {
+    inner_->BeginEventPump();
+    WatchPlayer();
+    // Shown again, so that a window uncovered or resized meanwhile shows the last picture.
+    if (lastFrame_.pixels != nullptr) inner_->Present(lastFrame_);
+    inner_->SleepMilliseconds(kWaitingPauseMilliseconds);
+  }
+}
+
+void ReplayingBackend::WaitAtEnd() {
+  CheckPass();
+  if (pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
+}
+
+bool ReplayingBackend::PollEvent(platform::Event* event) {
+  // A playback that the player stopped, or that has ended, closes the demo's window.
+  if (Playing() && (stopped_ || ended_)) {
+    if (closeSent_) return false;
+    closeSent_ = true;
+    *event = platform::Event{.kind = platform::EventKind::Close};
+    return true;
+  }
+  if (pass_ == nullptr || nextEvent_ == pass_->events.size()) return false;
+  *event = pass_->events[nextEvent_++];
+  return true;
+}
+
+void ReplayingBackend::Present(const platform::Frame& frame) {
+  // After the end of a playback the window keeps the recording's last picture.
+  if (Playing() && (stopped_ || ended_)) return;
+  inner_->Present(frame);
+  lastFrame_ = frame;
+  presented_ = true;
+  if (pass_ != nullptr && pass_->checked) pictureHash_ = HashFrame(frame);
+  // The last pass's picture is the one that the playback ends on.
+  if (pace_ == Pace::kRecorded && passes_ == script_.Passes()) WaitForPlayer();
+}
+
+void ReplayingBackend::ShowMessageBox(const char* caption, const char* text) {
+  inner_->ShowMessageBox(caption, text);
+}
+
+std::uint32_t ReplayingBackend::DisplayBitsPerPixel() const {
+  return script_.recorded ? script_.window.bitsPerPixel : inner_->DisplayBitsPerPixel();
+}
+
+std::uint64_t ReplayingBackend::ClockFrequency() const {
+  return script_.recorded ? script_.window.clockFrequency : inner_->ClockFrequency();
+}
+
+std::uint64_t ReplayingBackend::ClockCount() const {
+  if (!script_.recorded) return inner_->ClockCount();
+  if (Playing()) {
+    // The real time between a pass's first and last readings is what drawing it took here.
+    const std::uint64_t real = RealCount();
+    if (passRead_) realDrawing_ += real - realLastRead_;
+    realLastRead_ = real;
+    passRead_ = true;
+  }
+  // Before the first pass the set-up's readings; a pass's own after that; past its readings, or
+  // after the last pass, the clock stands still.
+  const std::vector<std::uint64_t>& readings =
+      pass_ != nullptr ? pass_->readings : passes_ == 0 ? script_.setupReadings : noReadings_;
+  if (nextReading_ < readings.size()) clock_ += readings[nextReading_++];
+  return clock_;
+}
+
+void ReplayingBackend::SleepMilliseconds(std::uint32_t milliseconds) {
+  // A recording's time is the recorded one; a playback keeps its pace by the recording's clock.
+  if (!script_.recorded && !Playing()) inner_->SleepMilliseconds(milliseconds);
+}
+
+void ReplayingBackend::ReportOutOfMemory(const char* what) { inner_->ReportOutOfMemory(what); }
+
+}  // namespace replay

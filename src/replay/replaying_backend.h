@@ -1,0 +1,101 @@
+#pragma once
+// A backend that replays a script or a recording through the one it wraps: each pass's events come
+// from the script, and in a recording every clock reading is the recorded one, so the demo draws
+// exactly what it drew then. The wrapped backend shows the frames: the headless one for the
+// capture tool, the real window for playback. A recording's checks are compared as the replay
+// reaches them.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/backends/backend.h"
+#include "replay/script.h"
+
+namespace replay {
+
+class ReplayingBackend final : public platform::Backend {
+ public:
+  // What the replay tells its program. All are called at the start of a pass's message pump.
+  struct Listener {
+    void* context = nullptr;
+    // Before the pass's events are taken: `passes` passes have run so far.
+    void (*beginPass)(void* context, std::uint64_t passes) = nullptr;
+    // A check did not hold after pass `pass`, at `seconds` of the recorded time: the state
+    // departed, or else the picture did.
+    void (*departed)(void* context, std::uint64_t pass, double seconds, bool state) = nullptr;
+  };
+
+  // How a recording is played in a real window.
+  enum class Pace : std::uint8_t {
+    kNone,      // the capture tool: no waiting at all, on the wrapped backend's own clock
+    kRecorded,  // at the pace that the recording was made at
+    kFastest,   // as fast as the machine allows
+  };
+
+  ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace, Listener listener);
+
+  // Passes replayed, checks that held, and for a played recording the real seconds and the real
+  // drawing time (between the first and last clock readings of each pass) spent on them.
+  std::uint64_t PassesReplayed() const { return passes_; }
+  std::uint64_t ChecksHeld() const { return checksHeld_; }
+  double RealSeconds() const;
+  double RealDrawingSeconds() const;
+  // True once the player asked to stop (Escape or the window's close) before the recording ended.
+  bool Stopped() const { return stopped_; }
+  // Compares the check that follows the pass under way, once; called at the next pass's start
+  // and by the program once the demo has ended.
+  void CheckPass();
+  // Once the demo has ended: compares the last pass's check, and a playback at the recorded pace
+  // waits for Escape or the window's close if it did not wait at the recording's end already.
+  void WaitAtEnd();
+
+  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
+                  platform::ClientArea* area) override;
+  void ShowWindow(bool show) override;
+  void BeginEventPump() override;
+  bool PollEvent(platform::Event* event) override;
+  void Present(const platform::Frame& frame) override;
+  void ShowMessageBox(const char* caption, const char* text) override;
+  std::uint32_t DisplayBitsPerPixel() const override;
+  std::uint64_t ClockFrequency() const override;
+  std::uint64_t ClockCount() const override;
+  void SleepMilliseconds(std::uint32_t milliseconds) override;
+  void ReportOutOfMemory(const char* what) override;
+
+ private:
+  bool Playing() const { return pace_ != Pace::kNone; }
+  double RecordedSeconds() const;
+  std::uint64_t RealCount() const;
+  // Takes the wrapped window's own events: Escape or a close stops the playback.
+  void WatchPlayer();
+  void WaitForPlayer();
+
+  platform::Backend* inner_;
+  const Script& script_;
+  Script::Player player_;
+  Pace pace_;
+  Listener listener_;
+  const Pass* pass_ = nullptr;  // the pass under way, or null
+  std::size_t nextEvent_ = 0;
+  mutable std::size_t nextReading_ = 0;
+  mutable std::uint64_t clock_ = 0;  // the recorded counter after the readings handed out so far
+  std::uint64_t passes_ = 0;
+  std::uint64_t checksHeld_ = 0;
+  std::uint64_t pictureHash_ = 0;  // of the last frame presented in the pass under way
+  bool presented_ = false;
+  // Playback: the real clock, where the recording's pace is held against it, and the stop.
+  std::uint64_t realStart_ = 0;
+  std::uint64_t recordedStart_ = 0;
+  mutable std::uint64_t realDrawing_ = 0;
+  mutable std::uint64_t realLastRead_ = 0;
+  mutable bool passRead_ = false;
+  bool passChecked_ = false;
+  const std::vector<std::uint64_t> noReadings_;
+  platform::Frame lastFrame_;
+  bool stopped_ = false;
+  bool waited_ = false;
+  bool ended_ = false;  // every pass of the script has been handed out
+  bool closeSent_ = false;
+};
+
+}  // namespace replay

@@ -1,0 +1,398 @@
+#include "replay/script_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/win32/win32_types.h"
+#include "support/printable_text.h"
+#include "support/regular_file.h"
+
+namespace replay {
+namespace {
+
+// A token is shown in a message up to this many bytes.
+constexpr std::size_t kShownTokenBytes = 64;
+// The counter may not pass this value: its readings are signed 64-bit numbers to the demo.
+constexpr std::uint64_t kLastCount = std::numeric_limits<std::int64_t>::max();
+// The farthest that a window's client area can be placed from the screen's corner.
+constexpr std::int32_t kFarthestPlace = 1 << 24;
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number* value) {
+  if (text.empty() || text[0] == '+') return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return status == std::errc() && end == text.data() + text.size();
+}
+
+bool ParsePlace(std::string_view text, std::int32_t* x, std::int32_t* y) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, comma), x) && ParseNumber(text.substr(comma + 1), y) &&
+         *x >= -kFarthestPlace && *x <= kFarthestPlace && *y >= -kFarthestPlace && *y <= kFarthestPlace;
+}
+
+bool ParseHash(std::string_view text, std::uint64_t* hash) {
+  if (text.size() != 16) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return std::from_chars(text.data(), text.data() + text.size(), *hash, 16).ec == std::errc();
+}
+
+bool ParseKeyName(std::string_view name, std::uint32_t* key, bool* alt) {
+  *alt = name.ends_with(":alt");
+  if (*alt) name.remove_suffix(4);
+  struct Named {
+    std::string_view name;
+    WPARAM key;
+  };
+  static constexpr Named kKeys[] = {
+      {"left", VK_LEFT}, {"up", VK_UP}, {"right", VK_RIGHT}, {"down", VK_DOWN}, {"esc", VK_ESCAPE}};
+  for (const Named& named : kKeys) {
+    if (name == named.name) {
+      *key = static_cast<std::uint32_t>(named.key);
+      return true;
+    }
+  }
+  if (name.starts_with("key:")) return ParseNumber(name.substr(4), key) && *key <= 0xFF;
+  return false;
+}
+
+// One event of a pass.
+bool ParseEvent(std::string_view token, platform::Event* event) {
+  using platform::EventKind;
+  *event = platform::Event{};
+  if (token == "close") {
+    event->kind = EventKind::Close;
+  } else if (token == "minimize") {
+    event->kind = EventKind::Minimized;
+  } else if (token == "restore") {
+    event->kind = EventKind::Restored;
+  } else if (token == "show") {
+    event->kind = EventKind::Shown;
+  } else if (token == "hide") {
+    event->kind = EventKind::Hidden;
+  } else if (token.starts_with("size:")) {
+    event->kind = EventKind::Resized;
+    return ParseSize(token.substr(5), &event->width, &event->height);
+  } else if (token.starts_with("restore:")) {
+    event->kind = EventKind::Restored;
+    return ParseSize(token.substr(8), &event->width, &event->height);
+  } else if (token.starts_with("move:")) {
+    event->kind = EventKind::Moved;
+    return ParsePlace(token.substr(5), &event->x, &event->y);
+  } else if (token.size() > 1 && (token[0] == '+' || token[0] == '~' || token[0] == '-')) {
+    event->kind = token[0] == '-' ? EventKind::KeyUp : EventKind::KeyDown;
+    event->repeat = token[0] == '~';
+    return ParseKeyName(token.substr(1), &event->virtualKey, &event->alt);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The whitespace that separates tokens: that of the C locale.
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Calls the visitor with every whitespace-separated word of the text until it refuses one.
+template <typename Visitor>
+bool ForEachWord(std::string_view text, Visitor visit) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsSpace(text[at])) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !IsSpace(text[end])) ++end;
+    if (end > at && !visit(text.substr(at, end - at))) return false;
+    at = end;
+  }
+  return true;
+}
+
+// Closes the descriptor when it goes out of scope.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         *width <= platform::kLargestClientSide && *height <= platform::kLargestClientSide;
+}
+
+bool ScriptReader::Read(const std::string& path, std::string* error) {
+  const std::string shown = support::Quoted(path);
+  // Only a regular file is opened: opening a FIFO could wait for a writer, and a device could
+  // deliver bytes without end.
+  const support::RegularFile opened = support::OpenRegularFile(path.c_str(), O_RDONLY, 0);
+  if (opened.notRegular) {
+    *error = "the input " + shown + " is " + support::FileKind(opened.type) +
+             (opened.type != 0 ? ", not a regular file" : "");
+    return false;
+  }
+  if (opened.descriptor < 0) {
+    *error = "cannot read the input " + shown + ": " + std::strerror(opened.error);
+    return false;
+  }
+  const Descriptor file{opened.descriptor};
+  const std::string tooLarge = "the input " + shown + " is too large: at most " +
+                               std::to_string(kLargestScriptBytes >> 20) + " MiB of input are read";
+  if (static_cast<std::uint64_t>(opened.size) > kLargestScriptBytes - bytesRead_) {
+    *error = tooLarge;
+    return false;
+  }
+  std::string text;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  for (;;) {
+    const ssize_t size = support::ReadRetrying(file.fd, buffer.data(), buffer.size());
+    if (size < 0) {
+      *error = "cannot read the input " + shown + ": " + std::strerror(errno);
+      return false;
+    }
+    if (size == 0) break;
+    // The file may grow while it is read: the limit holds for what is read.
+    if (bytesRead_ + text.size() + static_cast<std::uint64_t>(size) > kLargestScriptBytes) {
+      *error = tooLarge;
+      return false;
+    }
+    text.append(buffer.data(), static_cast<std::size_t>(size));
+  }
+  return ReadText(path, text, error);
+}
+
+bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::string* error) {
+  shown_ = support::Quoted(std::string(name));
+  note_.clear();
+  if (text.size() > kLargestScriptBytes - bytesRead_) {
+    *error = "the input " + shown_ + " is too large: at most " + std::to_string(kLargestScriptBytes >> 20) +
+             " MiB of input are read";
+    return false;
+  }
+  bytesRead_ += text.size();
+  if (script_->recorded) {
+    *error = "nothing can follow the recording: " + shown_ + " is one input too many";
+    return false;
+  }
+  lineNumber_ = 0;
+  firstFile_ = filesRead_++ == 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) break;
+    ++lineNumber_;
+    if (!TakeLine(text.substr(at, end - at))) {
+      *error = shown_ + " line " + std::to_string(lineNumber_) + ": " + problem_;
+      return false;
+    }
+    at = end + 1;
+  }
+  if (at == text.size()) return true;
+  // The last line has no end. A script's last token may end with the file; a recording is written
+  // a whole line at a time, so a line without its end was cut off while it was written.
+  ++lineNumber_;
+  if (script_->recorded) {
+    note_ = "the recording " + shown_ + " is cut off in line " + std::to_string(lineNumber_) +
+            ": replaying its first " + std::to_string(script_->Passes()) + " passes";
+    return true;
+  }
+  if (!TakeLine(text.substr(at))) {
+    *error = shown_ + " line " + std::to_string(lineNumber_) + ": " + problem_;
+    return false;
+  }
+  return true;
+}
+
+bool ScriptReader::TakeLine(std::string_view line) {
+  if (lineNumber_ == 1) {
+    std::string_view rest = line;
+    while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+    if (rest.starts_with(kRecordingName) &&
+        (rest.size() == kRecordingName.size() || IsSpace(rest[kRecordingName.size()])))
+      return TakeHeader(line);
+  }
+  return ForEachWord(line, [this](std::string_view token) { return TakeToken(token); });
+}
+
+bool ScriptReader::TakeHeader(std::string_view line) {
+  if (!firstFile_) {
+    problem_ = "a recording is replayed alone, not after other input";
+    return false;
+  }
+  std::uint32_t word = 0;
+  bool sized = false;
+  bool deep = false;
+  bool clocked = false;
+  RecordedWindow& window = script_->window;
+  const bool taken = ForEachWord(line, [&](std::string_view token) {
+    const std::string shown = support::Quoted(std::string(token), kShownTokenBytes);
+    switch (word++) {
+      case 0:
+        return true;
+      case 1: {
+        std::uint32_t version = 0;
+        if (!ParseNumber(token, &version) || version != kRecordingVersion) {
+          problem_ = "the recording's version " + shown + " is not known: this program reads version " +
+                     std::to_string(kRecordingVersion);
+          return false;
+        }
+        return true;
+      }
+      default:
+        break;
+    }
+    bool good = false;
+    if (token.starts_with("size:")) {
+      good = !sized && ParseSize(token.substr(5), &window.area.width, &window.area.height);
+      sized = true;
+    } else if (token.starts_with("at:")) {
+      good = ParsePlace(token.substr(3), &window.area.x, &window.area.y);
+    } else if (token.starts_with("depth:")) {
+      good = !deep && ParseNumber(token.substr(6), &window.bitsPerPixel) &&
+             (window.bitsPerPixel == 8 || window.bitsPerPixel == 16 || window.bitsPerPixel == 24 ||
+              window.bitsPerPixel == 32);
+      deep = true;
+    } else if (token.starts_with("clock:")) {
+      good = !clocked && ParseNumber(token.substr(6), &window.clockFrequency) && window.clockFrequency != 0;
+      clocked = true;
+    }
+    if (!good) problem_ = "bad recording setting " + shown;
+    return good;
+  });
+  if (!taken) return false;
+  if (word < 2 || !sized || !deep || !clocked) {
+    problem_ = "not a recording's first line: expected \"" + std::string(kRecordingName) + " " +
+               std::to_string(kRecordingVersion) + " size:WxH depth:N clock:HZ\"";
+    return false;
+  }
+  script_->recorded = true;
+  return true;
+}
+
+bool ScriptReader::TakeToken(std::string_view token) {
+  const std::string shown = support::Quoted(std::string(token), kShownTokenBytes);
+  if (token.starts_with("start@")) {
+    if (!script_->recorded || script_->Passes() != 0 || !script_->setupReadings.empty()) {
+      problem_ = "the set-up's readings " + shown + " belong at a recording's start";
+      return false;
+    }
+    std::uint64_t advance = 0;
+    if (!TakeReadings(token.substr(6), &script_->setupReadings, &advance)) return false;
+    clock_ += advance;
+    return true;
+  }
+  if (token.starts_with("check:")) {
+    const std::string_view hashes = token.substr(6);
+    const std::size_t colon = hashes.find(':');
+    Check check;
+    if (colon == std::string_view::npos || !ParseHash(hashes.substr(0, colon), &check.state) ||
+        !ParseHash(hashes.substr(colon + 1), &check.picture)) {
+      problem_ = "bad check " + shown + ": expected check:HASH:HASH, 16 lowercase hex digits each";
+      return false;
+    }
+    if (!script_->CheckLast(check)) {
+      problem_ = "the check " + shown + " follows no pass";
+      return false;
+    }
+    return true;
+  }
+  std::uint64_t count = 1;
+  const std::size_t star = token.find('*');
+  if (star != std::string_view::npos) {
+    if (!ParseNumber(token.substr(0, star), &count) || count == 0 || count > kMostPasses) {
+      problem_ = "bad repeat count in script token " + shown;
+      return false;
+    }
+    token.remove_prefix(star + 1);
+  }
+  return TakePass(token, count);
+}
+
+bool ScriptReader::TakePass(std::string_view token, std::uint64_t count) {
+  const std::string shown = support::Quoted(std::string(token), kShownTokenBytes);
+  pass_.events.clear();
+  pass_.readings.clear();
+  std::uint64_t advance = 0;  // the counter's advance in one pass of the run
+  if (token != ".") {
+    // Parts joined by ';': events in the order they came, then the pass's clock readings.
+    std::size_t at = 0;
+    for (;;) {
+      const std::size_t end = std::min(token.find(';', at), token.size());
+      const std::string_view part = token.substr(at, end - at);
+      if (part.starts_with('@')) {
+        // One list of readings, the pass's last part.
+        if (end != token.size()) {
+          problem_ = "the clock readings come last in script token " + shown;
+          return false;
+        }
+        if (!TakeReadings(part.substr(1), &pass_.readings, &advance)) return false;
+      } else {
+        platform::Event event;
+        if (!ParseEvent(part, &event)) {
+          problem_ = "unknown script token " + shown;
+          return false;
+        }
+        pass_.events.push_back(event);
+      }
+      if (end == token.size()) break;
+      at = end + 1;
+    }
+  }
+  if (!pass_.readings.empty()) {
+    if (!script_->recorded) {
+      problem_ = "clock readings " + shown + " belong in a recording";
+      return false;
+    }
+    // The readings repeat with the pass: the counter must not pass its end over the whole run.
+    if (advance != 0 && count > (kLastCount - clock_) / advance) {
+      problem_ = "the clock runs past its end in script token " + shown;
+      return false;
+    }
+    clock_ += advance * count;
+  }
+  if (script_->Passes() + count > kMostPasses) {
+    problem_ = "the script has more than 2^40 passes";
+    return false;
+  }
+  script_->Append(pass_, count);
+  return true;
+}
+
+bool ScriptReader::TakeReadings(std::string_view list, std::vector<std::uint64_t>* readings,
+                                std::uint64_t* advance) {
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(list.find(',', at), list.size());
+    const std::string_view number = list.substr(at, end - at);
+    std::uint64_t reading = 0;
+    if (number.starts_with('-')) {
+      problem_ = "the clock runs backwards in " + support::Quoted(std::string(list), kShownTokenBytes);
+      return false;
+    }
+    if (!ParseNumber(number, &reading)) {
+      problem_ = "bad clock reading " + support::Quoted(std::string(number), kShownTokenBytes);
+      return false;
+    }
+    if (reading > kLastCount - clock_ - *advance) {
+      problem_ = "the clock runs past its end in " + support::Quoted(std::string(list), kShownTokenBytes);
+      return false;
+    }
+    *advance += reading;
+    readings->push_back(reading);
+    if (end == list.size()) break;
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace replay

@@ -1,0 +1,60 @@
+#pragma once
+// Reads the text of scripts and recordings (docs/recording.md) into a Script: as a stream, a
+// line at a time, refusing with one line whatever it cannot take.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "replay/script.h"
+
+namespace replay {
+
+// The first word of a recording's first line, and the version of the format that is read.
+inline constexpr std::string_view kRecordingName = "quorvane3-recording";
+inline constexpr std::uint32_t kRecordingVersion = 1;
+
+// "WxH", each side from 0 to platform::kLargestClientSide, for --size and size:WxH alike.
+bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height);
+
+class ScriptReader {
+ public:
+  explicit ScriptReader(Script* script) : script_(script) {}
+
+  // Reads the file and appends it to the script. Refused, with one line naming the file, when it
+  // is not a readable regular file, when it brings the bytes read by this reader above
+  // kLargestScriptBytes, when a recording's first line is wrong, when a token is unknown or
+  // malformed or a number out of its range, when the passes add up to more than kMostPasses, or
+  // when a recording would be read together with anything else. A FIFO or a device is refused
+  // without being opened. A recording whose last line was cut off is read up to its last whole
+  // line, and Note() says so.
+  bool Read(const std::string& path, std::string* error);
+
+  // Reads text as the file `name` would be read; Read calls it with the file's bytes.
+  bool ReadText(std::string_view name, std::string_view text, std::string* error);
+
+  // One line on what was left out of the last file read, or empty.
+  const std::string& Note() const { return note_; }
+
+ private:
+  bool TakeLine(std::string_view line);
+  bool TakeHeader(std::string_view line);
+  bool TakeToken(std::string_view token);
+  bool TakePass(std::string_view token, std::uint64_t count);
+  // Appends the comma-separated readings, adding them up into `advance`, which with the counter so
+  // far must stay below the counter's end.
+  bool TakeReadings(std::string_view list, std::vector<std::uint64_t>* readings, std::uint64_t* advance);
+
+  Script* script_;
+  std::uint64_t bytesRead_ = 0;
+  std::uint32_t filesRead_ = 0;
+  bool firstFile_ = true;
+  std::uint64_t lineNumber_ = 0;
+  std::uint64_t clock_ = 0;  // the counter's value after the readings taken so far
+  Pass pass_;                // reused for every pass read
+  std::string problem_;      // why the last line was refused
+  std::string note_;
+  std::string shown_;        // the file's name as messages show it
+};
+
+}  // namespace replay
