@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-#include "tools/picture_checks.h"
+#include "files/picture_checks.h"
 
 namespace files {
 namespace {
@@ -72,12 +72,11 @@ bool GifVideo::Open(const std::string& path, std::uint32_t screenWidth, std::uin
     return false;
   }
   if (screenWidth == 0 || screenHeight == 0 || screenWidth > kLargestSide || screenHeight > kLargestSide) {
-    tools::SetWriteError(error, path.c_str(),
-                         "a GIF's screen must be between 1 and 65535 pixels wide and high");
+    SetWriteError(error, path.c_str(), "a GIF's screen must be between 1 and 65535 pixels wide and high");
     return false;
   }
   if (palette == nullptr) {
-    tools::SetWriteError(error, path.c_str(), "no palette given");
+    SetWriteError(error, path.c_str(), "no palette given");
     return false;
   }
   const std::size_t pixels = std::size_t{screenWidth} * screenHeight;
@@ -86,7 +85,7 @@ bool GifVideo::Open(const std::string& path, std::uint32_t screenWidth, std::uin
     shown_.assign(pixels, 0);
     row_.assign(screenWidth, 0);
   } catch (const std::bad_alloc&) {
-    tools::SetWriteError(error, path.c_str(), "out of memory for two pictures of the screen's size");
+    SetWriteError(error, path.c_str(), "out of memory for two pictures of the screen's size");
     return false;
   }
   width_ = screenWidth;
@@ -133,9 +132,8 @@ bool GifVideo::AddFrame(const std::uint8_t* pixels, std::uint32_t pitch, std::ui
   }
   const bool empty = width == 0 || height == 0;
   if (!empty && (pixels == nullptr || pitch < width)) {
-    tools::SetWriteError(
-        error, path_.c_str(),
-        pixels == nullptr ? "a frame without pixels" : "a frame's pitch is shorter than its row");
+    SetWriteError(error, path_.c_str(),
+                  pixels == nullptr ? "a frame without pixels" : "a frame's pitch is shorter than its row");
     return false;
   }
   if (!hasPending_) {
@@ -170,7 +168,7 @@ bool GifVideo::Finish(std::uint64_t endMicroseconds, std::string* error) {
     return false;
   }
   if (!hasPending_) {
-    tools::SetWriteError(error, path_.c_str(), "the video has no frame");
+    SetWriteError(error, path_.c_str(), "the video has no frame");
     Close();
     return false;
   }
@@ -308,7 +306,7 @@ bool GifVideo::Fail(std::string* error, int gifError) {
     file_->Commit(error);
   } else {
     const char* reason = GifErrorString(gifError);
-    tools::SetWriteError(error, path_.c_str(), reason != nullptr ? reason : "the GIF encoder failed");
+    SetWriteError(error, path_.c_str(), reason != nullptr ? reason : "the GIF encoder failed");
   }
   Close();
   return false;

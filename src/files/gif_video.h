@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "platform/pixels/display_palette.h"
-#include "tools/output_file.h"
 
 struct GifFileType;
 
@@ -95,7 +95,7 @@ class GifVideo {
   // Ends giflib's part (its memory) and the file, which is removed unless it was committed.
   void Close();
 
-  std::optional<tools::OutputFile> file_;
+  std::optional<OutputFile> file_;
   std::string path_;
   GifFileType* gif_ = nullptr;
   std::uint32_t width_ = 0;

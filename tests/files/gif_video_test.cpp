@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "platform/pixels/display_palette.h"
 #include "scratch_directory.h"
-#include "tools/output_file.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ Picture Noise(std::uint32_t width, std::uint32_t height, std::uint32_t seed, int
 class GifVideoTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory"; }
-  void TearDown() override { tools::UseUnnamedFiles(true); }
+  void TearDown() override { files::UseUnnamedFiles(true); }
 
   std::string PathOf(const std::string& name) const { return scratch_.PathOf(name); }
 
@@ -383,7 +383,7 @@ TEST_F(GifVideoTest, ReplacesOnlyARegularFile) {
 TEST_F(GifVideoTest, LeavesNoFileUnlessFinished) {
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "written without a name" : "written under a temporary name");
-    tools::UseUnnamedFiles(unnamed);
+    files::UseUnnamedFiles(unnamed);
     for (bool exists : {false, true}) {
       const std::string path = PathOf("video.gif");
       fs::remove(path);
