@@ -18,6 +18,24 @@ constexpr std::uint64_t kMicrosecondsPerTick = 10000;  // its delays count centi
 constexpr std::uint64_t kShortestDelay = 2;            // browsers play shorter delays as 10
 constexpr std::uint64_t kLongestDelay = 65535;         // a delay is a 16-bit number
 
+// Pixels are compared eight at a time, as the bytes of a 64-bit word.
+constexpr std::uint64_t kLowBytes = 0x0101010101010101;  // times a byte: the byte in every place
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7F;
+
+std::uint64_t Load(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+// 0xFF in each byte where the words differ, 0 where they are equal, whatever the byte order.
+std::uint64_t DifferingBytes(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t differ = a ^ b;
+  // The top bit of each byte set when any bit of the byte is, without carries between bytes.
+  const std::uint64_t top = (((differ & kLowSevenBits) + kLowSevenBits) | differ) & ~kLowSevenBits;
+  return (top >> 7) * 0xFF;
+}
+
 // A time in centiseconds, rounded to the nearest.
 std::uint64_t Ticks(std::uint64_t microseconds) {
   return microseconds / kMicrosecondsPerTick +
@@ -29,11 +47,7 @@ std::uint64_t Ticks(std::uint64_t microseconds) {
 std::uint32_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size) {
   std::uint32_t at = 0;
   for (; at + 8 <= size; at += 8) {
-    std::uint64_t left = 0;
-    std::uint64_t right = 0;
-    std::memcpy(&left, a + at, 8);
-    std::memcpy(&right, b + at, 8);
-    if (const std::uint64_t differ = left ^ right; differ != 0) {
+    if (const std::uint64_t differ = Load(a + at) ^ Load(b + at); differ != 0) {
       if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(differ) / 8;
       return at + std::countl_zero(differ) / 8;
     }
@@ -46,11 +60,7 @@ std::uint32_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std:
 std::uint32_t LastDifferenceEnd(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t size) {
   std::uint32_t end = size;
   for (; end >= 8; end -= 8) {
-    std::uint64_t left = 0;
-    std::uint64_t right = 0;
-    std::memcpy(&left, a + end - 8, 8);
-    std::memcpy(&right, b + end - 8, 8);
-    if (const std::uint64_t differ = left ^ right; differ != 0) {
+    if (const std::uint64_t differ = Load(a + end - 8) ^ Load(b + end - 8); differ != 0) {
       if constexpr (std::endian::native == std::endian::little) return end - std::countl_zero(differ) / 8;
       return end - std::countr_zero(differ) / 8;
     }
@@ -179,7 +189,7 @@ bool GifVideo::Finish(std::uint64_t endMicroseconds, std::string* error) {
   EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
   const bool committed = file_->Commit(error);
-  file_.reset();
+  Close();
   return committed;
 }
 
@@ -255,7 +265,17 @@ int GifVideo::UnusedIndex(const Rectangle& area) const {
   for (std::uint32_t y = area.top; y < area.top + area.height; ++y) {
     const std::uint8_t* now = pending_.data() + std::size_t{y} * width_ + area.left;
     const std::uint8_t* before = shown_.data() + std::size_t{y} * width_ + area.left;
-    for (std::uint32_t x = 0; x < area.width; ++x) used[now[x]] |= now[x] != before[x];
+    // Eight pixels at a time; most of them, the sky's, have not changed.
+    std::uint32_t x = 0;
+    for (; x + 8 <= area.width; x += 8) {
+      if (DifferingBytes(Load(now + x), Load(before + x)) == 0) continue;
+      for (std::uint32_t at = x; at < x + 8; ++at) {
+        if (now[at] != before[at]) used[now[at]] = true;
+      }
+    }
+    for (; x < area.width; ++x) {
+      if (now[x] != before[x]) used[now[x]] = true;
+    }
   }
   const bool* unused = std::find(std::begin(used), std::end(used), false);
   return unused == std::end(used) ? NO_TRANSPARENT_COLOR : static_cast<int>(unused - std::begin(used));
@@ -269,6 +289,7 @@ bool GifVideo::WriteImage(const Rectangle& area, int transparent, std::uint64_t 
     return false;
   }
   const auto key = static_cast<std::uint8_t>(transparent);
+  const std::uint64_t keys = kLowBytes * key;
   for (std::uint32_t y = area.top; y < area.top + area.height; ++y) {
     const std::uint8_t* now = pending_.data() + std::size_t{y} * width_ + area.left;
     const std::uint8_t* before = shown_.data() + std::size_t{y} * width_ + area.left;
@@ -276,7 +297,14 @@ bool GifVideo::WriteImage(const Rectangle& area, int transparent, std::uint64_t 
     if (transparent == NO_TRANSPARENT_COLOR) {
       std::memcpy(row_.data(), now, area.width);
     } else {
-      for (std::uint32_t x = 0; x < area.width; ++x) row_[x] = now[x] == before[x] ? key : now[x];
+      // Eight pixels at a time: those equal to the shown ones become the key.
+      std::uint32_t x = 0;
+      for (; x + 8 <= area.width; x += 8) {
+        const std::uint64_t same = ~DifferingBytes(Load(now + x), Load(before + x));
+        const std::uint64_t mixed = (Load(now + x) & ~same) | (keys & same);
+        std::memcpy(row_.data() + x, &mixed, 8);
+      }
+      for (; x < area.width; ++x) row_[x] = now[x] == before[x] ? key : now[x];
     }
     if (EGifPutLine(gif_, row_.data(), static_cast<int>(area.width)) != GIF_OK) return false;
   }
