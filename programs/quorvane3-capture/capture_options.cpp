@@ -19,7 +19,7 @@ static_assert(platform::kLargestClientSide == 16384, "the help and the error mes
 #define QUORVANE_CAPTURE_USAGE                                                                      \
   "usage: " QUORVANE_CAPTURE_NAME                                                                   \
   " [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] [--input SCRIPT] [--frames N] " \
-  "[--out FILE.bmp|FILE.png] [--state] [--help] [--version]"
+  "[--out FILE.bmp|FILE.png] [--state] [--verify] [--video FILE.gif [--every N]] [--help] [--version]"
 
 const char* const kUsage = QUORVANE_CAPTURE_USAGE;
 
@@ -31,10 +31,13 @@ const char* const kHelp =
     "  --size WxH               the first client size, each side 0 to 16384 (default 640x480)\n"
     "  --depth N                display bits per pixel: 8, 16, 24 or 32 (default 8)\n"
     "  --frame-ms T             virtual milliseconds that each frame costs, 0 to 1000000 (default 0)\n"
-    "  --input SCRIPT           a script of tokens, one per pass of the main loop (at most 64 MiB)\n"
+    "  --input SCRIPT           a script or a recording (docs/recording.md), at most 64 MiB in all\n"
     "  --frames N               passes in all (default: the script's length, at least 1)\n"
     "  --out FILE.bmp|FILE.png  after the last frame, write the client area as BMP or PNG\n"
     "  --state                  after every frame, print one JSON line of the worm, camera and controls\n"
+    "  --verify                 at the end, say on stderr how many of a recording's checks held\n"
+    "  --video FILE.gif         write the run as an animated GIF at its recorded pace (depth 8 only)\n"
+    "  --every N                with --video: take every Nth frame, N from 1 to 1000000 (default 1)\n"
     "  -h, --help               print this help and exit\n"
     "  --version                print the name and version and exit\n"
     "Script tokens: . nothing; +left +up +right +down +esc press a key, -left ... -esc release it;\n"
@@ -68,7 +71,7 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 
 bool TakesValue(std::string_view name) {
   for (std::string_view option :
-       {"--assets", "--size", "--depth", "--frame-ms", "--input", "--frames", "--out"}) {
+       {"--assets", "--size", "--depth", "--frame-ms", "--input", "--frames", "--out", "--video", "--every"}) {
     if (name == option) return true;
   }
   return false;
@@ -91,6 +94,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
     }
     if (name == "--state") {
       options->run.state = true;
+      continue;
+    }
+    if (name == "--verify") {
+      options->run.verify = true;
       continue;
     }
     if (!TakesValue(name)) {
@@ -127,6 +134,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
       if (!ParseNumber(std::string_view(value), &options->run.frames) || options->run.frames == 0) {
         expected = "a whole number of at least 1";
       }
+    } else if (name == "--video") {
+      options->video = value;
+      if (!EndsWithIgnoringCase(value, ".gif")) expected = "a file name ending in .gif";
+    } else if (name == "--every") {
+      if (!ParseNumber(std::string_view(value), &options->every) || options->every == 0 ||
+          options->every > 1000000) {
+        expected = "a whole number from 1 to 1000000";
+      }
     } else {  // --out
       options->run.out = value;
       if (!EndsWithIgnoringCase(value, ".bmp") && !EndsWithIgnoringCase(value, ".png")) {
@@ -137,6 +152,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
       *error = "bad value " + support::Quoted(value) + " for " + name + ": expected " + expected;
       return false;
     }
+  }
+  if (options->video.empty() && options->every != 1) {
+    *error = "--every needs --video FILE.gif";
+    return false;
+  }
+  if (!options->video.empty() && options->run.bitsPerPixel != 8) {
+    *error = "--video needs --depth 8: a GIF holds the 256 colours of the 8-bit display";
+    return false;
   }
   return true;
 }

@@ -13,6 +13,8 @@ struct Options {
   std::string assets;  // empty: the bitmaps that come with the program, in a directory of the run's own
   std::vector<std::string> inputs;  // script files, read one after the other
   replay::RunSettings run;          // size, depth, frame cost, frames, picture and state lines
+  std::string video;                // an animated GIF of the run, or empty
+  std::uint64_t every = 1;          // the video takes every Nth frame
 };
 
 // What the command line asks for.

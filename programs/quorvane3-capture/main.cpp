@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "files/bmp_writer.h"
 #include "programs/quorvane3-capture/capture_input.h"
 #include "programs/quorvane3-capture/capture_options.h"
+#include "programs/quorvane3-capture/capture_video.h"
 #include "replay/capture_replay.h"
 #include "programs/quorvane3-capture/run_directory.h"
 #include "replay/script.h"
@@ -83,7 +85,22 @@ int Run(const std::vector<std::string>& arguments) {
     }
   }
   replay::Script script;
-  if (!capture::ReadScripts(&options, &script, &error)) return Misuse(error);
+  std::string note;
+  if (!capture::ReadScripts(&options, &script, &error, &note)) return Misuse(error);
+  if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
+  // The video's screen holds the largest client area of the run.
+  static capture::CaptureVideo video;
+  if (!options.video.empty()) {
+    std::error_code failed;
+    const std::string path = fs::absolute(options.video, failed).string();
+    if (failed) return Misuse("cannot write " + support::Quoted(options.video) + ": " + failed.message());
+    const std::uint32_t width = std::max(script.recorded ? script.window.area.width : options.run.width, script.WidestResize());
+    const std::uint32_t height = std::max(script.recorded ? script.window.area.height : options.run.height, script.TallestResize());
+    if (!video.Open(path, std::max(width, 1u), std::max(height, 1u), options.every, &error)) return Failure(error);
+    options.run.frameShown = &capture::CaptureVideo::FrameShown;
+    options.run.finished = &capture::CaptureVideo::Finished;
+    options.run.frameContext = &video;
+  }
   // The replay may end the process from inside the demo's loop (std::exit): the options and the
   // script live until then, as locals are never destroyed on that way out, and the run's own
   // directory is static, so that it goes then too.

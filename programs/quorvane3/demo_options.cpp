@@ -13,7 +13,8 @@ static_assert(platform::kLargestClientSide == 16384 && platform::SdlBackend::kMa
               "the help and the error messages give these limits");
 
 #define QUORVANE_DEMO_USAGE \
-  "usage: " QUORVANE_DEMO_NAME " [--size WxH] [--scale N] [--fullscreen] [--help] [--version]"
+  "usage: " QUORVANE_DEMO_NAME " [--size WxH] [--scale N] [--fullscreen] [--record FILE | --play FILE [--timedemo]] [--help] " \
+  "[--version]"
 
 const char kDemoUsage[] = QUORVANE_DEMO_USAGE;
 
@@ -27,6 +28,9 @@ const char kDemoHelp[] = QUORVANE_DEMO_USAGE
     "  --scale N      show each picture pixel as an N x N block, N from 1 to 4 (default: 1; in\n"
     "                 fullscreen the largest that keeps the picture at least 800x600)\n"
     "  --fullscreen   start in fullscreen\n"
+    "  --record FILE  record the run into FILE, which quorvane3-capture --input replays exactly\n"
+    "  --play FILE    play a recording back in the window at its own pace; Escape stops it\n"
+    "  --timedemo     with --play: play it as fast as the machine allows and print the speed\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the name and version and exit\n";
 
@@ -80,11 +84,16 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
       command.settings.fullscreen = true;
       continue;
     }
+    if (argument == "--timedemo") {
+      command.timedemo = true;
+      continue;
+    }
 
     // The options with a value, given as the next argument or after "=".
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    if (name != "--size" && name != "--scale") return Misuse("unknown option " + support::Quoted(argument));
+    if (name != "--size" && name != "--scale" && name != "--record" && name != "--play")
+      return Misuse("unknown option " + support::Quoted(argument));
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = argument.substr(equals + 1);
@@ -93,7 +102,10 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
     } else {
       return Misuse(std::string(name) + " needs a value");
     }
-    if (name == "--size") {
+    if (name == "--record" || name == "--play") {
+      if (value.empty()) return Misuse(std::string(name) + " needs a file");
+      (name == "--record" ? command.record : command.play) = value;
+    } else if (name == "--size") {
       if (!ParseSize(value, &command.settings.width, &command.settings.height))
         return Misuse("bad value " + support::Quoted(value) +
                       " for --size: give WxH, each side from 1 to 16384");
@@ -104,6 +116,9 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
       command.settings.scaleChosen = true;
     }
   }
+  // A run is recorded or played back, not both; only a playback can be a timedemo.
+  if (!command.record.empty() && !command.play.empty()) return Misuse("--record and --play do not go together");
+  if (command.timedemo && command.play.empty()) return Misuse("--timedemo needs --play FILE");
   return command;
 }
 

@@ -19,6 +19,9 @@ enum class DemoRequest {
 struct DemoCommandLine {
   DemoRequest request = DemoRequest::Run;
   platform::SdlBackend::Settings settings;
+  std::string record;     // --record: the file that the run is recorded into
+  std::string play;       // --play: the recording to play back
+  bool timedemo = false;  // --timedemo: play it back as fast as possible and print the speed
   std::string error;  // for a misuse: one printable line that names the offending argument
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,11 @@
 #include "programs/quorvane3/demo_options.h"
 #include "platform/backends/sdl_backend.h"
 #include "platform/win32/window_services.h"
+#include "replay/recording_backend.h"
+#include "replay/recording_file.h"
+#include "replay/recording_writer.h"
+#include "replay/replaying_backend.h"
+#include "replay/script_reader.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/standard_streams.h"
@@ -95,6 +101,22 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   }
 }
 
+// What a playback saw: whether it departed from its recording.
+struct Playback {
+  bool departed = false;
+};
+
+// A playback that departs from its recording says so once and plays on; the demo then ends with
+// status 1.
+void Departed(void* context, std::uint64_t pass, double seconds, bool state) {
+  auto& watch = *static_cast<Playback*>(context);
+  if (watch.departed) return;
+  watch.departed = true;
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
+                       " (%.3f s recorded): the %s differs\n",
+               pass, seconds, state ? "state" : "picture");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,19 +149,73 @@ int main(int argc, char** argv) {
     if (index > 1) commandLine += ' ';
     commandLine += argv[index];
   }
+  // A recording to play is read whole before the window opens: a file that is not one is refused
+  // with one line, as a misuse.
+  replay::Script playback;
+  if (!command.play.empty()) {
+    std::string error;
+    replay::ScriptReader reader(&playback);
+    if (!reader.Read(command.play, &error)) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
+      return 2;
+    }
+    if (!playback.recorded) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s is a script, not a recording: " QUORVANE_CAPTURE_NAME
+                           " --input replays it\n",
+                   support::Quoted(command.play).c_str());
+      return 2;
+    }
+    if (!reader.Note().empty()) std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", reader.Note().c_str());
+  }
+  replay::RecordingFile recordingFile;
+  if (!command.record.empty()) {
+    std::string error;
+    if (!recordingFile.Open(command.record, &error)) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   platform::SdlBackend::Settings settings = command.settings;
   settings.screenshot = &SaveScreenshot;
   platform::SdlBackend backend(settings);
-  platform::InstallBackend(&backend);
+  // The demo runs on the window itself, or through a backend that records the run or plays one.
+  replay::RecordingWriter writer(&replay::RecordingFile::Write, &recordingFile);
+  replay::RecordingBackend recording(&backend, &writer);
+  Playback watch;
+  replay::ReplayingBackend replaying(
+      &backend, playback, command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
+      {.context = &watch, .beginPass = nullptr, .departed = &Departed});
+  platform::Backend* demoBackend = !command.record.empty() ? static_cast<platform::Backend*>(&recording)
+                                   : !command.play.empty() ? static_cast<platform::Backend*>(&replaying)
+                                                           : &backend;
+  platform::InstallBackend(demoBackend);
   HandleStopSignals();
   int result = 1;
   try {
     result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    if (!command.play.empty()) replaying.WaitAtEnd();
   } catch (const std::bad_alloc&) {
     // The places that can run on without the memory do; anywhere else the demo ends, saying why.
     std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);
   }
   platform::InstallBackend(nullptr);
+  if (!command.record.empty()) {
+    std::string error;
+    if (!recording.Finish() || !recordingFile.Close(&error)) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.empty() ? "the recording is incomplete" : error.c_str());
+      if (result == 0) result = 1;
+    }
+  }
+  if (command.timedemo) {
+    const double seconds = replaying.RealSeconds();
+    const std::uint64_t frames = replaying.PassesReplayed();
+    std::printf("%" PRIu64 " frames, %.3f seconds, %.1f frames per second, %.3f ms average drawing time\n", frames,
+                seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                frames > 0 ? replaying.RealDrawingSeconds() * 1000.0 / static_cast<double>(frames) : 0.0);
+    if (!support::FlushStandardOutput(QUORVANE_DEMO_NAME) && result == 0) result = 1;
+  }
+  if (watch.departed && result == 0) result = 1;
   // After the set-up's own messages, the reason that no window could be opened.
   if (!backend.WindowFailure().empty())
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", backend.WindowFailure().c_str());

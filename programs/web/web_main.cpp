@@ -97,11 +97,13 @@ int RunCapture(const std::vector<Parameter>& query) {
   static replay::Script script;
   capture::Request request = capture::Request::kRun;
   std::string error;
+  std::string note;
   if (!capture::ParseOptions(arguments, &options, &request, &error) ||
-      !capture::ReadScripts(&options, &script, &error)) {
+      !capture::ReadScripts(&options, &script, &error, &note)) {
     std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
     return 2;
   }
+  if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
   return replay::Replay(options.run, script, &files::WriteBmp);
 }
 

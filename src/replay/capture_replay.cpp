@@ -106,6 +106,7 @@ class CaptureRun {
   int Finish() const {
     if (Short()) return Fail();
     if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
+    if (options_.finished != nullptr && !options_.finished(options_.frameContext)) return 1;
     if (options_.verify) {
       std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of the input's %" PRIu64 " checks held\n",
                    replaying_->ChecksHeld(), checks_);

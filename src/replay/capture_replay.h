@@ -32,6 +32,9 @@ struct RunSettings {
   // (in microseconds from the first pass's start) at which it was complete; false ends the run
   // with status 1, the callee having said why.
   bool (*frameShown)(void* context, const platform::Frame& frame, std::uint64_t microseconds) = nullptr;
+  // Called once the last frame has been shown, before the picture is written; false ends the run
+  // with status 1, the callee having said why.
+  bool (*finished)(void* context) = nullptr;
   void* frameContext = nullptr;
 };
 

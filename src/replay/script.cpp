@@ -119,7 +119,13 @@ void Script::Append(const Pass& pass, std::uint64_t count) {
                                                (pass.readings.empty() ? 0 : kHasReadings)));
   if (!pass.events.empty()) {
     PutVarint(&encoded_, pass.events.size());
-    for (const platform::Event& event : pass.events) EncodeEvent(event, &encoded_);
+    for (const platform::Event& event : pass.events) {
+      EncodeEvent(event, &encoded_);
+      if (event.kind == platform::EventKind::Resized || event.kind == platform::EventKind::Restored) {
+        widest_ = std::max(widest_, event.width);
+        tallest_ = std::max(tallest_, event.height);
+      }
+    }
   }
   if (!pass.readings.empty()) {
     PutVarint(&encoded_, pass.readings.size());

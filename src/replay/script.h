@@ -57,6 +57,9 @@ class Script {
   bool CheckLast(const Check& check);
   std::uint64_t Passes() const { return passes_; }
   std::uint64_t Checks() const { return checks_; }
+  // The widest and the tallest client area that the passes' resizes and restores ask for.
+  std::uint32_t WidestResize() const { return widest_; }
+  std::uint32_t TallestResize() const { return tallest_; }
   // The size of the compact form.
   std::size_t Bytes() const { return bytes_.size(); }
 
@@ -92,6 +95,8 @@ class Script {
   std::uint64_t lastCount_ = 0;  // 0 while there is no run, or when a check closes the last run
   std::uint64_t passes_ = 0;
   std::uint64_t checks_ = 0;
+  std::uint32_t widest_ = 0;
+  std::uint32_t tallest_ = 0;
 };
 
 }  // namespace replay

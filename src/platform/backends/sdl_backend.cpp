@@ -691,9 +691,16 @@ void SdlBackend::ShowMessageBox(const char* caption, const char* text) {
 
 std::uint32_t SdlBackend::DisplayBitsPerPixel() const { return settings_.bitsPerPixel; }
 
-std::uint64_t SdlBackend::ClockFrequency() const { return SDL_GetPerformanceFrequency(); }
+// The clock counts microseconds, as the page's does: finer than any frame time that the demo
+// shows, and a recording of an hour's readings stays small.
+std::uint64_t SdlBackend::ClockFrequency() const { return kClockFrequency; }
 
-std::uint64_t SdlBackend::ClockCount() const { return SDL_GetPerformanceCounter(); }
+std::uint64_t SdlBackend::ClockCount() const {
+  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+  const std::uint64_t count = SDL_GetPerformanceCounter();
+  // Whole seconds and the rest apart, so that no product overflows.
+  return count / frequency * kClockFrequency + count % frequency * kClockFrequency / frequency;
+}
 
 void SdlBackend::SleepMilliseconds(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
 

@@ -28,6 +28,8 @@ namespace platform {
 class SdlBackend final : public Backend {
  public:
   static constexpr std::uint32_t kMaxScale = 4;
+  // The clock's ticks per second.
+  static constexpr std::uint64_t kClockFrequency = 1000000;
 
   // Receives a screenshot: the frame that the window showed, at the picture's own size, rows
   // width x bytes per pixel apart. Runs on a thread of its own, so that writing the file costs
