@@ -638,3 +638,15 @@ TEST_F(CaptureToolTest, WithoutAssetsTheRunLeavesNothingBesideTheProgramOrBehind
 }
 
 }  // namespace
+
+// The README's moving picture is the tool's, from the recording beside it: made again, it is the same
+// file byte for byte, and every check of the recording, made in the window, holds.
+TEST_F(CaptureToolTest, TheReadmesMovingPictureIsMadeAgainByteForByte) {
+  const std::string docs = std::string(QUORVANE_SOURCE_DIR) + "/docs/";
+  const fs::path video = File("demo.gif");
+  const Result result =
+      Run("--verify --input '" + docs + "demo.qrec' --video '" + video.string() + "' --every 3");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "quorvane3-capture: 9 of the input's 9 checks held\n");
+  EXPECT_TRUE(Read(video) == Read(docs + "demo.gif")) << "docs/demo.gif is not what the tool makes";
+}
