@@ -20,7 +20,7 @@ ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& scrip
 
 double ReplayingBackend::RealSeconds() const {
   const std::uint64_t frequency = inner_->ClockFrequency();
-  return frequency == 0 ? 0.0 : static_cast<double>(RealCount() - realStart_) / static_cast<double>(frequency);
+  return frequency == 0 || passes_ == 0 ? 0.0 : static_cast<double>(RealCount() - realStart_) / static_cast<double>(frequency);
 }
 
 double ReplayingBackend::RealDrawingSeconds() const {
