@@ -1,63 +1,51 @@
 #include "programs/quorvane3-capture/capture_options.h"
 
-#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string_view>
-#include <type_traits>
 
-#include "platform/backends/backend.h"
 #include "platform/pixels/pixel_format.h"
-#include "support/floating_chars.h"
-#include "support/printable_text.h"
-#include "support/program_identity.h"
+#include "replay/script.h"
 #include "replay/script_reader.h"
+#include "support/command_line.h"
+#include "support/program_identity.h"
 
 namespace capture {
 
-static_assert(platform::kLargestClientSide == 16384, "the help and the error messages give this limit");
-
-// The synopsis, which begins the help too.
-#define QUORVANE_CAPTURE_USAGE                                                                      \
-  "usage: " QUORVANE_CAPTURE_NAME                                                                   \
-  " [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] [--input SCRIPT] [--frames N] " \
-  "[--out FILE.bmp|FILE.png] [--state] [--verify] [--video FILE.gif [--every N]] [--help] [--version]"
-
-const char* const kUsage = QUORVANE_CAPTURE_USAGE;
-
-// clang-format off
-const char* const kHelp =
-    QUORVANE_CAPTURE_USAGE "\n"
-    "Runs the demo headless with a virtual clock, driven by a script: the same input, the same picture.\n"
-    "  --assets DIR             run in DIR, which holds tiles.bmp and font.bmp (default: the program's own)\n"
-    "  --size WxH               the first client size, each side 0 to 16384 (default 640x480)\n"
-    "  --depth N                display bits per pixel: 8, 16, 24 or 32 (default 8)\n"
-    "  --frame-ms T             virtual milliseconds that each frame costs, 0 to 1000000 (default 0)\n"
-    "  --input SCRIPT           a script or a recording (docs/recording.md), at most 64 MiB in all\n"
-    "  --frames N               passes in all (default: the script's length, at least 1)\n"
-    "  --out FILE.bmp|FILE.png  after the last frame, write the client area as BMP or PNG\n"
-    "  --state                  after every frame, print one JSON line of the worm, camera and controls\n"
-    "  --verify                 at the end, say on stderr how many of a recording's checks held\n"
-    "  --video FILE.gif         write the run as an animated GIF at its recorded pace (depth 8 only)\n"
-    "  --every N                with --video: take every Nth frame, N from 1 to 1000000 (default 1)\n"
-    "  -h, --help               print this help and exit\n"
-    "  --version                print the name and version and exit\n"
-    "Script tokens: . nothing; +left +up +right +down +esc press a key, -left ... -esc release it;\n"
-    "  +key:N -key:N any virtual-key code; close; size:WxH a resize; N*TOKEN the token N times.\n";
-// clang-format on
-
 namespace {
 
-template <typename Number>
-bool ParseNumber(std::string_view text, Number* value) {
-  if (text.empty()) return false;
-  const char* last = text.data() + text.size();
-  const auto [end, status] = [&] {
-    if constexpr (std::is_floating_point_v<Number>)
-      return DoubleFromChars(text.data(), last, *value);
-    else
-      return std::from_chars(text.data(), last, *value);
-  }();
-  return status == std::errc() && end == last;
-}
+// The limits of the options' values, which the help and the errors print. The sides are those of
+// the scripts' size:WxH too.
+constexpr support::NumberRange kDepths{8, 32};  // of which IsSupportedDepth takes 8, 16, 24 and 32
+constexpr support::NumberRange kFrameMilliseconds{0, 1'000'000};
+constexpr support::NumberRange kFrames{1, std::numeric_limits<std::uint64_t>::max()};
+constexpr support::NumberRange kEvery{1, 1'000'000};
+
+enum Option {
+  kAssetsOption,
+  kSizeOption,
+  kDepthOption,
+  kFrameMsOption,
+  kInputOption,
+  kFramesOption,
+  kOutOption,
+  kStateOption,
+  kVerifyOption,
+  kVideoOption,
+  kEveryOption,
+  kHelpOption,
+  kVersionOption
+};
+
+constexpr support::OptionSpelling kOptions[] = {
+    {"--assets", kAssetsOption, true},  {"--size", kSizeOption, true},
+    {"--depth", kDepthOption, true},    {"--frame-ms", kFrameMsOption, true},
+    {"--input", kInputOption, true},    {"--frames", kFramesOption, true},
+    {"--out", kOutOption, true},        {"--state", kStateOption, false},
+    {"--verify", kVerifyOption, false}, {"--video", kVideoOption, true},
+    {"--every", kEveryOption, true},    {"-h", kHelpOption, false},
+    {"--help", kHelpOption, false},     {"--version", kVersionOption, false},
+};
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
@@ -69,87 +57,114 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
   return true;
 }
 
-bool TakesValue(std::string_view name) {
-  for (std::string_view option :
-       {"--assets", "--size", "--depth", "--frame-ms", "--input", "--frames", "--out", "--video", "--every"}) {
-    if (name == option) return true;
+// The option's value into the options; else what the value should have been.
+std::string TakeValue(Option option, std::string_view value, Options* options) {
+  switch (option) {
+    case kAssetsOption:
+      options->assets = value;
+      return value.empty() ? "a directory" : "";
+    case kSizeOption:
+      if (support::ParseSize(value, replay::kSides, &options->run.width, &options->run.height)) return "";
+      return "WxH, each side from " + support::RangeText(replay::kSides);
+    case kDepthOption:
+      if (support::ParseWholeNumber(value, kDepths, &options->run.bitsPerPixel) &&
+          platform::IsSupportedDepth(options->run.bitsPerPixel)) {
+        return "";
+      }
+      return "8, 16, 24 or 32";
+    case kFrameMsOption: {
+      double milliseconds = 0;
+      if (!support::ParseDecimal(value, kFrameMilliseconds, &milliseconds))
+        return "milliseconds from " + support::RangeText(kFrameMilliseconds);
+      options->run.frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
+      return "";
+    }
+    case kInputOption:
+      options->inputs.emplace_back(value);
+      return value.empty() ? "a file" : "";
+    case kFramesOption:
+      if (support::ParseWholeNumber(value, kFrames, &options->run.frames)) return "";
+      return "a whole number of at least " + std::to_string(kFrames.least);
+    case kVideoOption:
+      options->video = value;
+      return EndsWithIgnoringCase(value, ".gif") ? "" : "a file name ending in .gif";
+    case kEveryOption:
+      if (support::ParseWholeNumber(value, kEvery, &options->every)) return "";
+      return "a whole number from " + support::RangeText(kEvery);
+    case kOutOption:
+      options->run.out = value;
+      if (EndsWithIgnoringCase(value, ".bmp") || EndsWithIgnoringCase(value, ".png")) return "";
+      return "a file name ending in .bmp or .png";
+    case kStateOption:
+    case kVerifyOption:
+    case kHelpOption:
+    case kVersionOption:
+      break;
   }
-  return false;
+  return "";
 }
 
 }  // namespace
 
+// The synopsis, which begins the help too.
+#define QUORVANE_CAPTURE_USAGE                                                                      \
+  "usage: " QUORVANE_CAPTURE_NAME                                                                   \
+  " [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] [--input SCRIPT] [--frames N] " \
+  "[--out FILE.bmp|FILE.png] [--state] [--verify] [--video FILE.gif [--every N]] [--help] [--version]"
+
+const char* const kUsage = QUORVANE_CAPTURE_USAGE;
+
+// clang-format off
+const std::string kHelp = QUORVANE_CAPTURE_USAGE "\n"
+    "Runs the demo headless with a virtual clock, driven by a script: the same input, the same picture.\n"
+    "  --assets DIR             run in DIR, which holds tiles.bmp and font.bmp (default: the program's own)\n"
+    "  --size WxH               the first client size, each side " + support::RangeText(replay::kSides) +
+                               " (default " + std::to_string(replay::RunSettings{}.width) + "x" +
+                               std::to_string(replay::RunSettings{}.height) + ")\n"
+    "  --depth N                display bits per pixel: 8, 16, 24 or 32 (default 8)\n"
+    "  --frame-ms T             virtual milliseconds that each frame costs, " +
+                               support::RangeText(kFrameMilliseconds) + " (default 0)\n"
+    "  --input SCRIPT           a script or a recording (docs/recording.md), at most " +
+                               std::to_string(replay::kLargestScriptBytes >> 20) + " MiB in all\n"
+    "  --frames N               passes in all (default: the script's length, at least 1)\n"
+    "  --out FILE.bmp|FILE.png  after the last frame, write the client area as BMP or PNG\n"
+    "  --state                  after every frame, print one JSON line of the worm, camera and controls\n"
+    "  --verify                 at the end, say on stderr how many of a recording's checks held\n"
+    "  --video FILE.gif         write the run as an animated GIF at its recorded pace (depth 8 only)\n"
+    "  --every N                with --video: take every Nth frame, N from " + support::RangeText(kEvery) +
+                               " (default 1)\n"
+    "  -h, --help               print this help and exit\n"
+    "  --version                print the name and version and exit\n"
+    "Script tokens: . nothing; +left +up +right +down +esc press a key, -left ... -esc release it;\n"
+    "  +key:N -key:N any virtual-key code; close; size:WxH a resize; N*TOKEN the token N times.\n";
+// clang-format on
+
 bool ParseOptions(const std::vector<std::string>& arguments, Options* options, Request* request,
                   std::string* error) {
   *request = Request::kRun;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& name = arguments[i];
-    if (name == "-h" || name == "--help") {
-      *request = Request::kHelp;
-      return true;
-    }
-    if (name == "--version") {
-      *request = Request::kVersion;
-      return true;
-    }
-    if (name == "--state") {
-      options->run.state = true;
-      continue;
-    }
-    if (name == "--verify") {
-      options->run.verify = true;
-      continue;
-    }
-    if (!TakesValue(name)) {
-      *error = (name.starts_with("-") ? "unknown option " : "unexpected argument ") + support::Quoted(name);
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  support::CommandLineReader reader(kOptions, words);
+  support::CommandLineWord word;
+  for (;;) {
+    const support::CommandLineReader::Found found = reader.Next(&word, error);
+    if (found == support::CommandLineReader::Found::kEnd) break;
+    if (found == support::CommandLineReader::Found::kMisuse) return false;
+    if (found == support::CommandLineReader::Found::kArgument) {
+      *error = support::UnexpectedArgument(word.value);
       return false;
     }
-    if (i + 1 >= arguments.size()) {
-      *error = name + " needs a value";
-      return false;
+    const auto option = static_cast<Option>(word.code);
+    if (option == kHelpOption || option == kVersionOption) {
+      *request = option == kHelpOption ? Request::kHelp : Request::kVersion;
+      return true;
     }
-    const std::string& value = arguments[++i];
-    const char* expected = nullptr;
-    if (name == "--assets") {
-      options->assets = value;
-      if (value.empty()) expected = "a directory";
-    } else if (name == "--size") {
-      if (!replay::ParseSize(value, &options->run.width, &options->run.height)) expected = "WxH, each side from 0 to 16384";
-    } else if (name == "--depth") {
-      if (!ParseNumber(std::string_view(value), &options->run.bitsPerPixel) ||
-          !platform::IsSupportedDepth(options->run.bitsPerPixel)) {
-        expected = "8, 16, 24 or 32";
-      }
-    } else if (name == "--frame-ms") {
-      double milliseconds = 0;
-      if (ParseNumber(std::string_view(value), &milliseconds) && milliseconds >= 0 && milliseconds <= 1e6) {
-        options->run.frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
-      } else {
-        expected = "milliseconds from 0 to 1000000";
-      }
-    } else if (name == "--input") {
-      options->inputs.push_back(value);
-      if (value.empty()) expected = "a file";
-    } else if (name == "--frames") {
-      if (!ParseNumber(std::string_view(value), &options->run.frames) || options->run.frames == 0) {
-        expected = "a whole number of at least 1";
-      }
-    } else if (name == "--video") {
-      options->video = value;
-      if (!EndsWithIgnoringCase(value, ".gif")) expected = "a file name ending in .gif";
-    } else if (name == "--every") {
-      if (!ParseNumber(std::string_view(value), &options->every) || options->every == 0 ||
-          options->every > 1000000) {
-        expected = "a whole number from 1 to 1000000";
-      }
-    } else {  // --out
-      options->run.out = value;
-      if (!EndsWithIgnoringCase(value, ".bmp") && !EndsWithIgnoringCase(value, ".png")) {
-        expected = "a file name ending in .bmp or .png";
-      }
+    if (option == kStateOption || option == kVerifyOption) {
+      (option == kStateOption ? options->run.state : options->run.verify) = true;
+      continue;
     }
-    if (expected != nullptr) {
-      *error = "bad value " + support::Quoted(value) + " for " + name + ": expected " + expected;
+    const std::string expected = TakeValue(option, word.value, options);
+    if (!expected.empty()) {
+      *error = support::BadValue(word.name, word.value, "expected " + expected);
       return false;
     }
   }

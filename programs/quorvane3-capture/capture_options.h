@@ -23,10 +23,12 @@ enum class Request { kRun, kHelp, kVersion };
 // The one-line synopsis, printed after every complaint about the command line.
 extern const char* const kUsage;
 // The synopsis and every option, one line each, for --help.
-extern const char* const kHelp;
+extern const std::string kHelp;
 
-// Parses the arguments (without the program name) from left to right; --help and --version take
-// effect where they stand, and what follows them is not looked at. False with a one-line error
+// Parses the arguments (without the program name) from left to right. Options take their values
+// as the next argument or after "=" (--frames 5, --frames=5); "--" ends the options, and the tool
+// takes no other argument. --help and --version take effect where they stand, and what follows
+// them is not looked at. False with a one-line error
 // naming the offending argument. Files are not looked at here.
 bool ParseOptions(const std::vector<std::string>& arguments, Options* options, Request* request,
                   std::string* error);

@@ -20,11 +20,18 @@ namespace {
 constexpr std::size_t kShownTokenBytes = 64;
 // The counter may not pass this value: its readings are signed 64-bit numbers to the demo.
 constexpr std::uint64_t kLastCount = std::numeric_limits<std::int64_t>::max();
+// The ranges of the numbers in scripts and recordings: virtual-key codes (+key:N), repeat counts
+// (N*TOKEN), a recording's display depth and clock frequency, and clock readings.
+constexpr support::NumberRange kKeyCodes{0, 0xFF};
+constexpr support::NumberRange kRepeatCounts{1, kMostPasses};
+constexpr support::NumberRange kDepths{8, 32};
+constexpr support::NumberRange kClockFrequencies{1, std::numeric_limits<std::uint64_t>::max()};
+constexpr support::NumberRange kReadings{0, std::numeric_limits<std::uint64_t>::max()};
 // The farthest that a window's client area can be placed from the screen's corner.
 constexpr std::int32_t kFarthestPlace = 1 << 24;
 
-template <typename Number>
-bool ParseNumber(std::string_view text, Number* value) {
+// A place's coordinate: a whole number with an optional "-".
+bool ParseCoordinate(std::string_view text, std::int32_t* value) {
   if (text.empty() || text[0] == '+') return false;
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return status == std::errc() && end == text.data() + text.size();
@@ -33,7 +40,7 @@ bool ParseNumber(std::string_view text, Number* value) {
 bool ParsePlace(std::string_view text, std::int32_t* x, std::int32_t* y) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, comma), x) && ParseNumber(text.substr(comma + 1), y) &&
+  return ParseCoordinate(text.substr(0, comma), x) && ParseCoordinate(text.substr(comma + 1), y) &&
          *x >= -kFarthestPlace && *x <= kFarthestPlace && *y >= -kFarthestPlace && *y <= kFarthestPlace;
 }
 
@@ -60,7 +67,7 @@ bool ParseKeyName(std::string_view name, std::uint32_t* key, bool* alt) {
       return true;
     }
   }
-  if (name.starts_with("key:")) return ParseNumber(name.substr(4), key) && *key <= 0xFF;
+  if (name.starts_with("key:")) return support::ParseWholeNumber(name.substr(4), kKeyCodes, key);
   return false;
 }
 
@@ -80,10 +87,10 @@ bool ParseEvent(std::string_view token, platform::Event* event) {
     event->kind = EventKind::Hidden;
   } else if (token.starts_with("size:")) {
     event->kind = EventKind::Resized;
-    return ParseSize(token.substr(5), &event->width, &event->height);
+    return support::ParseSize(token.substr(5), kSides, &event->width, &event->height);
   } else if (token.starts_with("restore:")) {
     event->kind = EventKind::Restored;
-    return ParseSize(token.substr(8), &event->width, &event->height);
+    return support::ParseSize(token.substr(8), kSides, &event->width, &event->height);
   } else if (token.starts_with("move:")) {
     event->kind = EventKind::Moved;
     return ParsePlace(token.substr(5), &event->x, &event->y);
@@ -123,13 +130,6 @@ struct Descriptor {
 };
 
 }  // namespace
-
-bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         *width <= platform::kLargestClientSide && *height <= platform::kLargestClientSide;
-}
 
 bool ScriptReader::Read(const std::string& path, std::string* error) {
   const std::string shown = support::Quoted(path);
@@ -241,7 +241,7 @@ bool ScriptReader::TakeHeader(std::string_view line) {
         return true;
       case 1: {
         std::uint32_t version = 0;
-        if (!ParseNumber(token, &version) || version != kRecordingVersion) {
+        if (!support::ParseWholeNumber(token, {kRecordingVersion, kRecordingVersion}, &version)) {
           problem_ = "the recording's version " + shown + " is not known: this program reads version " +
                      std::to_string(kRecordingVersion);
           return false;
@@ -253,17 +253,18 @@ bool ScriptReader::TakeHeader(std::string_view line) {
     }
     bool good = false;
     if (token.starts_with("size:")) {
-      good = !sized && ParseSize(token.substr(5), &window.area.width, &window.area.height);
+      good = !sized && support::ParseSize(token.substr(5), kSides, &window.area.width, &window.area.height);
       sized = true;
     } else if (token.starts_with("at:")) {
       good = ParsePlace(token.substr(3), &window.area.x, &window.area.y);
     } else if (token.starts_with("depth:")) {
-      good = !deep && ParseNumber(token.substr(6), &window.bitsPerPixel) &&
+      good = !deep && support::ParseWholeNumber(token.substr(6), kDepths, &window.bitsPerPixel) &&
              (window.bitsPerPixel == 8 || window.bitsPerPixel == 16 || window.bitsPerPixel == 24 ||
               window.bitsPerPixel == 32);
       deep = true;
     } else if (token.starts_with("clock:")) {
-      good = !clocked && ParseNumber(token.substr(6), &window.clockFrequency) && window.clockFrequency != 0;
+      good =
+          !clocked && support::ParseWholeNumber(token.substr(6), kClockFrequencies, &window.clockFrequency);
       clocked = true;
     }
     if (!good) problem_ = "bad recording setting " + shown;
@@ -309,7 +310,7 @@ bool ScriptReader::TakeToken(std::string_view token) {
   std::uint64_t count = 1;
   const std::size_t star = token.find('*');
   if (star != std::string_view::npos) {
-    if (!ParseNumber(token.substr(0, star), &count) || count == 0 || count > kMostPasses) {
+    if (!support::ParseWholeNumber(token.substr(0, star), kRepeatCounts, &count)) {
       problem_ = "bad repeat count in script token " + shown;
       return false;
     }
@@ -379,7 +380,7 @@ bool ScriptReader::TakeReadings(std::string_view list, std::vector<std::uint64_t
       problem_ = "the clock runs backwards in " + support::Quoted(std::string(list), kShownTokenBytes);
       return false;
     }
-    if (!ParseNumber(number, &reading)) {
+    if (!support::ParseWholeNumber(number, kReadings, &reading)) {
       problem_ = "bad clock reading " + support::Quoted(std::string(number), kShownTokenBytes);
       return false;
     }

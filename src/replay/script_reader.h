@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backends/backend.h"
 #include "replay/script.h"
+#include "support/command_line.h"
 
 namespace replay {
 
@@ -14,8 +16,8 @@ namespace replay {
 inline constexpr std::string_view kRecordingName = "quorvane3-recording";
 inline constexpr std::uint32_t kRecordingVersion = 1;
 
-// "WxH", each side from 0 to platform::kLargestClientSide, for --size and size:WxH alike.
-bool ParseSize(std::string_view text, std::uint32_t* width, std::uint32_t* height);
+// The sides of a size:WxH, and of the capture tool's --size alike.
+inline constexpr support::NumberRange kSides{0, platform::kLargestClientSide};
 
 class ScriptReader {
  public:

@@ -39,6 +39,29 @@ TEST(DemoOptionsTest, SettingsOfARun) {
   }
 }
 
+TEST(DemoOptionsTest, RecordingsInBothSpellings) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string record;
+    std::string play;
+    bool timedemo;
+  };
+  const Case cases[] = {
+      {{"--record", "run.txt"}, "run.txt", "", false},
+      {{"--record=--run.txt"}, "--run.txt", "", false},
+      {{"--play", "--help", "--timedemo"}, "", "--help", true},
+      {{"--timedemo", "--play=a=b"}, "", "a=b", true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    EXPECT_EQ(command.record, test.record);
+    EXPECT_EQ(command.play, test.play);
+    EXPECT_EQ(command.timedemo, test.timedemo);
+  }
+}
+
 TEST(DemoOptionsTest, HelpAndVersionComeAsSoonAsTheyAreGiven) {
   struct Case {
     std::vector<std::string> arguments;
@@ -87,6 +110,14 @@ TEST(DemoOptionsTest, MisuseNamesTheArgument) {
       {{"--scale", "-1"}, "bad value \"-1\" for --scale: give a whole number from 1 to 4"},
       {{"--scale", "2.0"}, "bad value \"2.0\" for --scale: give a whole number from 1 to 4"},
       {{"--scale="}, "bad value \"\" for --scale: give a whole number from 1 to 4"},
+      {{"--fullscreen=yes"}, "unknown option \"--fullscreen=yes\""},
+      {{"--timedemo=1", "--play", "run.txt"}, "unknown option \"--timedemo=1\""},
+      {{"--record="}, "--record needs a file"},
+      {{"--play", ""}, "--play needs a file"},
+      {{"--record", "a.txt", "--play=b.txt"}, "--record and --play do not go together"},
+      {{"--timedemo"}, "--timedemo needs --play FILE"},
+      {{"--scale", "00005"}, "bad value \"00005\" for --scale: give a whole number from 1 to 4"},
+      {{"--scale", "4294967297"}, "bad value \"4294967297\" for --scale: give a whole number from 1 to 4"},
       {{"--sc\x1B[2Jale\n"}, "unknown option \"--sc\\x1B[2Jale\\x0A\""},
       {{"caf\xC3\xA9"}, "unexpected argument \"caf\\xC3\\xA9\""},
   };
