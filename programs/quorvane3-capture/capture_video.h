@@ -15,7 +15,8 @@ class CaptureVideo {
   // Opens the video with a screen of the given size. False with one line.
   bool Open(const std::string& path, std::uint32_t width, std::uint32_t height, std::uint64_t every,
             std::string* error);
-  // The replay's callbacks (replay::RunSettings::frameShown and finished), `context` being this.
+  // Takes a frame complete at `microseconds` on the run's clock, and ends the video after the
+  // last; `context` is the video. False after one line on stderr.
   static bool FrameShown(void* context, const platform::Frame& frame, std::uint64_t microseconds);
   static bool Finished(void* context);
 

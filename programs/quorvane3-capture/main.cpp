@@ -19,6 +19,7 @@
 #include "programs/quorvane3-capture/capture_input.h"
 #include "programs/quorvane3-capture/capture_options.h"
 #include "programs/quorvane3-capture/capture_video.h"
+#include "programs/quorvane3-capture/capture_watch.h"
 #include "replay/capture_replay.h"
 #include "programs/quorvane3-capture/run_directory.h"
 #include "replay/script.h"
@@ -97,10 +98,11 @@ int Run(const std::vector<std::string>& arguments) {
     const std::uint32_t width = std::max(script.recorded ? script.window.area.width : options.run.width, script.WidestResize());
     const std::uint32_t height = std::max(script.recorded ? script.window.area.height : options.run.height, script.TallestResize());
     if (!video.Open(path, std::max(width, 1u), std::max(height, 1u), options.every, &error)) return Failure(error);
-    options.run.frameShown = &capture::CaptureVideo::FrameShown;
-    options.run.finished = &capture::CaptureVideo::Finished;
-    options.run.frameContext = &video;
   }
+  // A long run shows its progress on a terminal, unless its state lines go to the same one.
+  static capture::CaptureWatch watch(options.run.frames, options.video.empty() ? nullptr : &video,
+                                     !(options.run.state && isatty(STDOUT_FILENO)));
+  options.run.observer = watch.Observer();
   // The replay may end the process from inside the demo's loop (std::exit): the options and the
   // script live until then, as locals are never destroyed on that way out, and the run's own
   // directory is static, so that it goes then too.

@@ -56,6 +56,7 @@ class CaptureRun {
 
   // A check did not hold: the run ends at once.
   [[noreturn]] void Departed(std::uint64_t pass, double seconds, bool state) const {
+    Quiet();
     support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
     std::fprintf(stderr,
                  QUORVANE_CAPTURE_NAME ": the replay departed from the recording after pass %" PRIu64
@@ -66,7 +67,7 @@ class CaptureRun {
 
  private:
   bool ReportFrame(std::uint64_t frame) const {
-    if (options_.frameShown != nullptr) {
+    if (options_.observer.frameShown != nullptr) {
       const std::uint32_t depth = backend_->DisplayBitsPerPixel();
       const platform::Frame shown{backend_->Screen().data(), backend_->ScreenWidth() * (depth / 8),
                                   backend_->ScreenWidth(), backend_->ScreenHeight(), depth};
@@ -75,7 +76,7 @@ class CaptureRun {
       const std::uint64_t ticks = replaying_->ClockCount() - clockStart_;
       const auto microseconds = static_cast<std::uint64_t>(
           static_cast<long double>(ticks) * 1000000.0L / static_cast<long double>(frequency));
-      if (!options_.frameShown(options_.frameContext, shown, microseconds)) return false;
+      if (!options_.observer.frameShown(options_.observer.context, shown, microseconds)) return false;
     }
     ReportState(frame);
     return true;
@@ -98,15 +99,22 @@ class CaptureRun {
 
   // After the state lines of the frames that were shown, the reason that the run ends.
   int Fail() const {
+    Quiet();
     support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
     std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": not enough memory for %s\n", backend_->Shortage());
     return 1;
   }
 
+  // What follows the run makes way for a line on stderr.
+  void Quiet() const {
+    if (options_.observer.beforeMessage != nullptr) options_.observer.beforeMessage(options_.observer.context);
+  }
+
   int Finish() const {
     if (Short()) return Fail();
+    Quiet();
     if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
-    if (options_.finished != nullptr && !options_.finished(options_.frameContext)) return 1;
+    if (options_.observer.finished != nullptr && !options_.observer.finished(options_.observer.context)) return 1;
     if (options_.verify) {
       std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of the input's %" PRIu64 " checks held\n",
                    replaying_->ChecksHeld(), checks_);

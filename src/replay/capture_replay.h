@@ -17,6 +17,19 @@ using PictureWriter = bool (*)(const char* path, std::uint32_t width, std::uint3
                                std::uint32_t bitsPerPixel, const std::uint8_t* pixels, std::uint32_t pitch,
                                const platform::PaletteEntry* palette, std::string* error);
 
+// What follows a run besides its state lines and picture (a video, a progress line). Each call is
+// optional; a false return ends the run with status 1, the callee having said why.
+struct RunObserver {
+  void* context = nullptr;
+  // After every frame: the client area that it showed and the time on the run's clock (in
+  // microseconds from the first pass's start) at which it was complete.
+  bool (*frameShown)(void* context, const platform::Frame& frame, std::uint64_t microseconds) = nullptr;
+  // Once the last frame has been shown, before the picture is written.
+  bool (*finished)(void* context) = nullptr;
+  // Before the run says anything on stderr.
+  void (*beforeMessage)(void* context) = nullptr;
+};
+
 // What a run is: the window system's first client area and depth, the virtual cost of a frame,
 // how many passes to run, and what to report.
 struct RunSettings {
@@ -28,14 +41,7 @@ struct RunSettings {
   std::string out;           // the picture after the last frame; empty: none
   bool state = false;        // a JSON line of the worm, camera and controls after every frame
   bool verify = false;       // at the end, a line on stderr saying how many checks held
-  // Called after every frame with the client area that it showed and the time on the run's clock
-  // (in microseconds from the first pass's start) at which it was complete; false ends the run
-  // with status 1, the callee having said why.
-  bool (*frameShown)(void* context, const platform::Frame& frame, std::uint64_t microseconds) = nullptr;
-  // Called once the last frame has been shown, before the picture is written; false ends the run
-  // with status 1, the callee having said why.
-  bool (*finished)(void* context) = nullptr;
-  void* frameContext = nullptr;
+  RunObserver observer;      // what else follows the run, frame by frame
 };
 
 // Runs the demo in the current working directory, which holds its bitmaps: after every frame one
