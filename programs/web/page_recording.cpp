@@ -7,7 +7,7 @@
 // Tells the page that the text is complete up to the last pass (the module's exported functions
 // give it): `finished` at the demo's end, when the page is to keep a copy of its own.
 EM_JS(void, WebRecordingReady, (int finished), {
-  if (Module.recordingReady) Module.recordingReady(finished != = 0);
+  if (Module.recordingReady) Module.recordingReady(Boolean(finished));
 });
 
 namespace {
