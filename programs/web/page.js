@@ -171,6 +171,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       return;
     }
     document.getElementById('state').textContent = lines(output);
+    // What the tool says on stderr of a run that went well: how many checks held, where a cut-off
+    // recording stops.
+    document.getElementById('notes').textContent = lines(errors);
     const bytes = Module.FS.readFile('capture.bmp');
     let binary = '';
     for (let start = 0; start < bytes.length; start += 0x8000) {

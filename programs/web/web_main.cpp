@@ -68,8 +68,8 @@ int RunCapture(const std::vector<Parameter>& query) {
   int scripts = 0;
   for (const Parameter& parameter : query) {
     if (parameter.name == "capture") continue;
-    if (parameter.name == "state") {
-      arguments.emplace_back("--state");
+    if (parameter.name == "state" || parameter.name == "verify") {
+      arguments.push_back("--" + parameter.name);
     } else if (parameter.name == "input") {
       const std::string path = "/tmp/capture-input-" + std::to_string(++scripts);
       std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -100,7 +100,7 @@ class RecordingTest(unittest.TestCase):
 
     def run_tool(self, recording, out):
         return subprocess.run([places.CAPTURE_TOOL, "--assets", str(places.ASSETS_DIR), "--input", str(recording),
-                               "--out", str(out), "--state"],
+                               "--out", str(out), "--state", "--verify"],
                               capture_output=True, text=True, timeout=CAPTURE_LIMIT_S)
 
     def test_the_tool_replays_the_pages_recording_to_its_frame(self):
@@ -114,6 +114,8 @@ class RecordingTest(unittest.TestCase):
         out = self.directory / "replayed.bmp"
         native = self.run_tool(recording, out)
         self.assertEqual(native.returncode, 0, native.stderr)
+        checks = text.count("\ncheck:")
+        self.assertEqual(native.stderr, "quorvane3-capture: %d of the input's %d checks held\n" % (checks, checks))
         replayed = picture.bmp_picture(out.read_bytes())
         self.assertEqual((replayed.width, replayed.height), (shown.width, shown.height))
         self.assertTrue(replayed.rgba == shown.rgba, "the replay's picture differs from the page's frame")
@@ -127,7 +129,7 @@ class RecordingTest(unittest.TestCase):
             with self.subTest(how):
                 page = self.browser.new_page(800, 600)
                 try:
-                    page.open(places.file_url("?capture&file&state"))
+                    page.open(places.file_url("?capture&file&state&verify"))
                     page.wait_for("!document.getElementById('choose').hidden", CAPTURE_LIMIT_S, "the file picker")
                     if how == "the file picker":
                         picker = page.call("Runtime.evaluate",
@@ -140,10 +142,12 @@ class RecordingTest(unittest.TestCase):
                             page.call("Input.dispatchDragEvent", {"type": kind, "x": 400, "y": 300, "data": data})
                     page.wait_for("document.title.startsWith('capture ')", CAPTURE_LIMIT_S, "the capture to end")
                     shown = page.evaluate(CAPTURE_RESULT)
+                    notes = page.evaluate("document.getElementById('notes').textContent")
                 finally:
                     page.close()
                 self.assertEqual(shown["title"], "capture done", shown["state"])
                 self.assertEqual(shown["state"], native.stdout)
+                self.assertEqual(notes, native.stderr)
                 prefix = "data:image/bmp;base64,"
                 self.assertTrue(shown["href"].startswith(prefix))
                 self.assertEqual(base64.b64decode(shown["href"][len(prefix):]), out.read_bytes())
