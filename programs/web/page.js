@@ -1,6 +1,9 @@
 // Starts the demo's module with the page's query and shows how it ends: in the demo, a notice
 // that it has ended; in the capture mode (?capture&...), the state lines, the picture as a link and
-// on the canvas, and the document's title "capture done" or "capture failed".
+// on the canvas, and the document's title "capture done" or "capture failed". The demo's run is
+// recorded in the module, and the "Save recording" control saves it as a file. With ?capture&file
+// the capture waits for a recording or a script, chosen with the file picker or dropped on the
+// page, and replays it as it would the text of input=.
 'use strict';
 
 // The module reads its settings from this object; a test may have put one here already.
@@ -17,6 +20,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // capture tool's files, not the end of a C string) and chooses the mode from them.
   const encoder = new TextEncoder();
   Module.queryWords = Array.from(query).flat().map((word) => encoder.encode(word));
+
+  if (capturing && query.has('file')) waitForFile();
+  if (!capturing) offerRecording();
 
   if (capturing) {
     document.body.classList.add('capture');
@@ -42,11 +48,106 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     hasStopped = true;
     const text = 'The demo stopped unexpectedly (' + (reason || 'aborted') +
         '): it ran out of memory or met an error that it cannot handle.';
+    // The module can no longer be asked for its recording.
+    if (!recordingKept) document.getElementById('save-recording').hidden = true;
     if (capturing) {
       failCapture(errors.concat([text]));
     } else {
       showEnded(text);
     }
+  }
+
+  // The demo's recording. The module keeps the text and says when it is complete up to the pass
+  // whose frame the canvas shows (at once for a request made between two passes, else at the
+  // next pass's start); at the demo's end it hands over the whole text, which the page keeps
+  // since the module's memory goes with it.
+  let recordingKept = null;  // a Blob of the whole text, once the demo has ended
+  let saveAsked = false;
+
+  function offerRecording() {
+    const control = document.getElementById('save-recording');
+    control.hidden = false;
+    control.addEventListener('click', saveRecording);
+    Module.recordingReady = (finished) => {
+      const address = Module._quorvane3_recording_text();
+      const size = Module._quorvane3_recording_size();
+      const text = new Blob([Module.HEAPU8.subarray(address, address + size)], {type: 'text/plain'});
+      if (finished) recordingKept = text;
+      if (saveAsked) {
+        saveAsked = false;
+        download(text);
+      }
+    };
+  }
+
+  function saveRecording() {
+    if (recordingKept) {
+      download(recordingKept);
+    } else if (!hasStopped && Module._quorvane3_recording_ask) {
+      saveAsked = true;
+      Module._quorvane3_recording_ask();
+    }
+  }
+
+  // quorvane3-YYYYMMDD-HHMMSS.txt in local time: a recording is plain text, and a name ending in
+  // .txt keeps it so on every system, phones included, which would otherwise add that ending or
+  // refuse to open the file.
+  function recordingName(now) {
+    const two = (number) => String(number).padStart(2, '0');
+    return 'quorvane3-' + now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + '-' +
+        two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.txt';
+  }
+
+  function download(blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = recordingName(new Date());
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // The browser has the file once the download has begun; the address is then let go.
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // The capture waits for the file: the module loads but does not start until then, and the file's
+  // bytes take the place of the query's word "file" as the value of an input. One file a page.
+  function waitForFile() {
+    Module.noInitialRun = true;
+    const loaded = new Promise((resolve) => {
+      const before = Module.onRuntimeInitialized;
+      Module.onRuntimeInitialized = () => {
+        if (before) before();
+        resolve();
+      };
+    });
+    const chooser = document.getElementById('choose');
+    const picker = document.getElementById('input-file');
+    chooser.hidden = false;
+    let started = false;
+    async function start(file) {
+      if (started || !file) return;
+      started = true;
+      chooser.hidden = true;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const words = [];
+      for (const [name, value] of query) {
+        if (name === 'file') {
+          words.push(encoder.encode('input'), bytes);
+        } else {
+          words.push(encoder.encode(name), encoder.encode(value));
+        }
+      }
+      Module.queryWords = words;
+      await loaded;
+      Module.callMain([]);
+    }
+    picker.addEventListener('change', () => start(picker.files[0]));
+    // Dropped anywhere on the page; the browser would otherwise open the file in place of it.
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      start(event.dataTransfer.files[0]);
+    });
   }
 
   function showEnded(reason) {
@@ -70,6 +171,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       return;
     }
     document.getElementById('state').textContent = lines(output);
+    // What the tool says on stderr of a run that went well: how many checks held, where a cut-off
+    // recording stops.
+    document.getElementById('notes').textContent = lines(errors);
     const bytes = Module.FS.readFile('capture.bmp');
     let binary = '';
     for (let start = 0; start < bytes.length; start += 0x8000) {

@@ -1,7 +1,7 @@
-// The program of the web page: the demo over the web backend or, when the page's query asks for a
-// capture, the capture tool's replay over the headless backend. The page (page.js) hands over
-// its query's decoded names and values in turn, each as UTF-8 bytes with a length, and learns of
-// the end through the module's exit.
+// The program of the web page: the demo over the web backend, recording its run, or, when the
+// page's query asks for a capture, the capture tool's replay over the headless backend. The page
+// (page.js) hands over its query's decoded names and values in turn, each as UTF-8 bytes with a
+// length, and learns of the end through the module's exit.
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -20,6 +20,7 @@
 #include "files/bmp_writer.h"
 #include "programs/quorvane3-capture/capture_input.h"
 #include "programs/quorvane3-capture/capture_options.h"
+#include "programs/web/page_recording.h"
 #include "replay/capture_replay.h"
 #include "replay/script.h"
 
@@ -49,9 +50,11 @@ std::uint32_t ParseScale(const std::string& value) {
 
 int RunDemo(std::uint32_t scale) {
   platform::WebBackend backend(8, scale, IsDemoKey);
-  platform::InstallBackend(&backend);
+  PageRecording recording(&backend);
+  platform::InstallBackend(recording.Backend());
   char commandLine[] = "";
   const int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+  recording.Finish();
   platform::InstallBackend(nullptr);
   return result;
 }
@@ -65,8 +68,8 @@ int RunCapture(const std::vector<Parameter>& query) {
   int scripts = 0;
   for (const Parameter& parameter : query) {
     if (parameter.name == "capture") continue;
-    if (parameter.name == "state") {
-      arguments.emplace_back("--state");
+    if (parameter.name == "state" || parameter.name == "verify") {
+      arguments.push_back("--" + parameter.name);
     } else if (parameter.name == "input") {
       const std::string path = "/tmp/capture-input-" + std::to_string(++scripts);
       std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -191,11 +191,12 @@ class Page:
                 raise AssertionError("timed out waiting for " + what)
             self.browser.pump(0.05)
 
-    def key(self, kind, key, code, virtual_key, repeat=False):
-        """One key event as the keyboard sends it: kind is "keyDown" or "keyUp"."""
+    def key(self, kind, key, code, virtual_key, repeat=False, text=""):
+        """One key event as the keyboard sends it: kind is "keyDown" or "keyUp"; the text that a
+        press types, if any (Enter's "\r" is what activates a focused button)."""
         self.call("Input.dispatchKeyEvent",
                   {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": virtual_key,
-                   "nativeVirtualKeyCode": virtual_key, "autoRepeat": repeat})
+                   "nativeVirtualKeyCode": virtual_key, "autoRepeat": repeat, "text": text})
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]

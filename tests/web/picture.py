@@ -123,3 +123,19 @@ def read_keyed_text(picture, x, y, colour, alphabet, glyphs):
 def read_frame_time(picture, glyphs):
     """The frame-time overlay at (1, 1), such as "3.25 MSPF"."""
     return read_keyed_text(picture, 1, 1, WHITE, "0123456789. MSPF", glyphs)
+
+
+def bmp_picture(data):
+    """The picture of an 8-bit BMP file as the capture tool writes it (a palette of 256 entries,
+    rows bottom-up), as opaque RGBA like the canvas's."""
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    assert bits == 8 and height > 0, "not a bottom-up 8-bit bitmap"
+    palette = [bytes((red, green, blue, 255))
+               for blue, green, red, _ in struct.iter_unpack("<BBBB", data[54:54 + 4 * 256])]
+    stride = (width + 3) // 4 * 4
+    rgba = bytearray()
+    for y in range(height):
+        row = offset + (height - 1 - y) * stride
+        rgba += b"".join(palette[index] for index in data[row:row + width])
+    return Picture(width, height, bytes(rgba))

@@ -150,6 +150,12 @@ void WebBackend::ShowWindow(bool show) { WebShowCanvas(show ? 1 : 0); }
 void WebBackend::BeginEventPump() {
   if (!yielded_) Sleep(0);
   yielded_ = false;
+  if (passStart_ != nullptr) passStart_(passStartContext_);
+}
+
+void WebBackend::OnPassStart(PassStart call, void* context) {
+  passStart_ = call;
+  passStartContext_ = context;
 }
 
 bool WebBackend::PollEvent(Event* event) {

@@ -44,6 +44,12 @@ class WebBackend final : public Backend {
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
 
+  // Called at the start of every pass once the page has had its turn, before the pass polls its
+  // events: what the page asked for in its turn is served there, between two passes, when the
+  // canvas shows the frame of the pass before.
+  using PassStart = void (*)(void* context);
+  void OnPassStart(PassStart call, void* context);
+
   // What the page's event handlers hand over. A full queue drops the new event.
   void Queue(const Event& event);
   bool TakesKey(std::uint32_t virtualKey) const;
@@ -64,6 +70,8 @@ class WebBackend final : public Backend {
   KeyTest takesKey_;
   bool listening_ = false;
   bool yielded_ = false;  // the current pass has given the browser a turn
+  PassStart passStart_ = nullptr;
+  void* passStartContext_ = nullptr;
   std::array<Event, kQueueCapacity> events_{};
   std::size_t firstEvent_ = 0;
   std::size_t eventCount_ = 0;
