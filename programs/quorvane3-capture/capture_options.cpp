@@ -64,15 +64,18 @@ std::string TakeValue(Option option, std::string_view value, Options* options) {
       options->assets = value;
       return value.empty() ? "a directory" : "";
     case kSizeOption:
+      options->shaped = true;
       if (support::ParseSize(value, replay::kSides, &options->run.width, &options->run.height)) return "";
       return "WxH, each side from " + support::RangeText(replay::kSides);
     case kDepthOption:
+      options->shaped = true;
       if (support::ParseWholeNumber(value, kDepths, &options->run.bitsPerPixel) &&
           platform::IsSupportedDepth(options->run.bitsPerPixel)) {
         return "";
       }
       return "8, 16, 24 or 32";
     case kFrameMsOption: {
+      options->shaped = true;
       double milliseconds = 0;
       if (!support::ParseDecimal(value, kFrameMilliseconds, &milliseconds))
         return "milliseconds from " + support::RangeText(kFrameMilliseconds);

@@ -306,6 +306,9 @@ TEST_F(CaptureToolTest, ResizesAndAnEmptyClientAreaRunOn) {
 
 // Misuse, and whatever can be known to be wrong before the run, is refused before it: one line
 // naming the offending argument, with every byte of it printable, then the usage; no frame runs.
+// The first line of a recording of an 8 x 8 window, with its clock.
+constexpr const char* kRecording = "quorvane3-recording 1 size:8x8 at:0,0 depth:8   clock:1000000\n";
+
 TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) {
   ASSERT_EQ(::mkfifo(File("fifo.txt").c_str(), 0600), 0);
   std::ofstream(File("regular.txt")) << ".";
@@ -345,6 +348,20 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
       {"--input '" + Script("+key:300", "key.txt") + "'", "unknown script token \"+key:300\""},
       {"--input '" + Script("size:16385x1", "size.txt") + "'", "unknown script token \"size:16385x1\""},
       {"--assets '" + File("nowhere").string() + "'", "nowhere"},
+      // A recording brings its own window and clock, and a video its 256 colours.
+      {"--size 320x200 --input '" + Script(kRecording, "shaped.qrec") + "'",
+       "a recording brings its own size, depth and clock"},
+      {"--input '" + Script(std::string(kRecording).replace(38, 9, "depth:16 "), "deep.qrec") +
+           "' --video '" + File("v.gif").string() + "'",
+       "--video needs depth 8"},
+      {"--depth 32 --video '" + File("v.gif").string() + "'", "--video needs --depth 8"},
+      {"--every 2", "--every needs --video FILE.gif"},
+      {"--input '" + Script("quorvane3-recording 2 size:8x8 depth:8 clock:1000000\n.\n", "v2.qrec") + "'",
+       "line 1: the recording's version \"2\" is not known"},
+      {"--input '" + Script(std::string(kRecording) + "@-5\n", "back.qrec") + "'", "the clock runs backwards"},
+      {"--input '" + Script(std::string(kRecording) + ".\ncheck:xyz:0\n", "hash.qrec") + "'", "bad check"},
+      {"--input '" + Script("+up\n", "first.txt") + "' --input '" + Script(kRecording, "second.qrec") + "'",
+       "a recording is replayed alone"},
   };
   for (const Case& c : cases) {
     const Result result = Run("--state " + c.arguments);
