@@ -387,6 +387,9 @@ TEST_F(CaptureToolTest, HelpAndVersionExplainTheTool) {
                                  "--frames N",
                                  "--out FILE.bmp|FILE.png",
                                  "--state",
+                                 "--verify",
+                                 "--video FILE.gif",
+                                 "--every N",
                                  "-h, --help",
                                  "--version"};
   for (const char* help : {"--help", "-h", "--size 70x70 --help --bogus"}) {
