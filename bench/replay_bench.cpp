@@ -5,6 +5,8 @@
 //   every check is compared (the state's hash and the picture's).
 // - BM_Replay/script: the hand-written script that drove that recording, replayed on the headless
 //   backend's own clock without checks: the plain replay, for comparison.
+// - BM_Replay/setup: a script of one pass that closes the window: what every run costs before and
+//   after its passes (the process, the bitmaps, the scene), to be taken off the others.
 // Each iteration replays in a child process, as the capture tool does once per process (the replay
 // ends its process); the time is the child's whole run, from fork to exit, set-up included, and
 // cpu_fps counts the frames against the child's own processor time, user and system.
@@ -102,6 +104,16 @@ const replay::Script& Script() {
   return *script;
 }
 
+const replay::Script& SetupOnly() {
+  static const replay::Script* script = [] {
+    auto* read = new replay::Script;
+    std::string error;
+    if (!replay::ScriptReader(read).ReadText("setup.txt", "close", &error)) Fail(error);
+    return read;
+  }();
+  return *script;
+}
+
 const replay::Script& Recording() {
   static const replay::Script* recording = [] {
     const std::string path = Directory().PathOf("bench.rec");
@@ -161,5 +173,6 @@ void BM_Replay(benchmark::State& state, const replay::Script& (*input)()) {
 
 BENCHMARK_CAPTURE(BM_Replay, recording, &Recording)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Replay, script, &Script)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Replay, setup, &SetupOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
