@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the BMP reader's fuzzer (in build-fuzz/, with clang) and runs it for SECONDS seconds,
-# seeded with every BMP file of the test corpus (tests/platform/bmp/corpus). Exits non-zero when
-# the fuzzer finds a crash, a leak, a time-out or an out-of-memory; the offending input is left in
-# build-fuzz/findings/.
+# Builds the fuzzers (in build-fuzz/, with clang) and runs them one after the other for SECONDS
+# seconds in all, half each: the BMP reader's, seeded with every BMP file of the test corpus
+# (tests/platform/bmp/corpus), and the script and recording reader's, seeded with the scripts and
+# recordings of fuzz/corpus/script_reader. Exits non-zero when a fuzzer finds a crash, a leak, a
+# time-out or an out-of-memory; the offending input is left in build-fuzz/findings/.
 #
 # Usage: fuzz/run.sh SECONDS
 set -euo pipefail
@@ -12,26 +13,38 @@ if [ $# -ne 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 seconds=$1
+first_seconds=$(((seconds + 1) / 2))
+second_seconds=$((seconds - first_seconds))
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-fuzz"
-corpus_source="$repo/tests/platform/bmp/corpus"
-if [ ! -d "$corpus_source" ]; then
-  echo "$0: BMP corpus not found at $corpus_source" >&2
-  exit 1
-fi
+for seeds in "$repo/tests/platform/bmp/corpus" "$repo/fuzz/corpus/script_reader"; do
+  if [ ! -d "$seeds" ]; then
+    echo "$0: seed corpus not found at $seeds" >&2
+    exit 1
+  fi
+done
 
 cd "$repo"
 cmake --preset fuzz
-cmake --build --preset fuzz --target bmp_reader_fuzzer
+cmake --build --preset fuzz --target bmp_reader_fuzzer script_reader_fuzzer
 
-# A scratch corpus: the fuzzer adds what it finds here, never to the test corpus.
-corpus="$build/corpus/bmp_reader"
 findings="$build/findings"
-mkdir -p "$corpus" "$findings"
-find "$corpus_source" -name '*.bmp' -exec cp -f {} "$corpus/" \;
+mkdir -p "$findings"
 
-cd "$findings"
-"$build/fuzz/bmp_reader_fuzzer" "$corpus" \
-  -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-  -artifact_prefix="$findings/" -print_final_stats=1
+# Runs fuzzer NAME for SECONDS seconds on a scratch corpus seeded with the files of SEEDS whose
+# names end in SUFFIX: the fuzzer adds what it finds there, never to the committed seeds.
+run() {
+  local name=$1 seeds=$2 suffix=$3 time=$4 max_len=$5
+  local corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  find "$seeds" -name "*$suffix" -exec cp -f {} "$corpus/" \;
+  (cd "$findings" && "$build/fuzz/${name}_fuzzer" "$corpus" \
+    -max_total_time="$time" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$findings/" -print_final_stats=1)
+}
+
+run bmp_reader "$repo/tests/platform/bmp/corpus" .bmp "$first_seconds" 65536
+if [ "$second_seconds" -gt 0 ]; then
+  run script_reader "$repo/fuzz/corpus/script_reader" .txt "$second_seconds" 65536
+fi

@@ -24,14 +24,16 @@ std::uint64_t GetVarint(const std::vector<std::uint8_t>& bytes, std::size_t* at)
   }
 }
 
-// Signed numbers folded onto unsigned ones, small magnitudes first.
+// Signed numbers folded onto unsigned ones of the same width, small magnitudes first: -1 is 1,
+// 1 is 2, so a place near the screen's corner takes a byte or two, either side of it.
 std::uint64_t Fold(std::int32_t value) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) << 1) ^
-         static_cast<std::uint64_t>(value < 0 ? ~std::uint64_t{0} : 0);
+  const auto bits = static_cast<std::uint32_t>(value);
+  return static_cast<std::uint32_t>(bits << 1) ^ (value < 0 ? ~std::uint32_t{0} : 0);
 }
 
 std::int32_t Unfold(std::uint64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 1) ^ (0u - static_cast<std::uint32_t>(value & 1)));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value >> 1) ^
+                                   (0u - static_cast<std::uint32_t>(value & 1)));
 }
 
 // A run's first byte: whether a count other than 1 follows, whether a check ends the run, and
@@ -136,7 +138,8 @@ void Script::Append(const Pass& pass, std::uint64_t count) {
   // A run closed by a check is never lengthened: the check follows its last pass.
   const std::size_t lastBodySize = bytes_.size() - lastBodyAt_;
   if (lastCount_ > 0 && (bytes_[lastRunAt_] & kShape) == encoded_[0] && lastBodySize == encoded_.size() - 1 &&
-      std::equal(encoded_.begin() + 1, encoded_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(lastBodyAt_))) {
+      std::equal(encoded_.begin() + 1, encoded_.end(),
+                 bytes_.begin() + static_cast<std::ptrdiff_t>(lastBodyAt_))) {
     count += lastCount_;
     bytes_.resize(lastRunAt_);
   } else {

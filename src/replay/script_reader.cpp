@@ -121,6 +121,13 @@ bool ForEachWord(std::string_view text, Visitor visit) {
   return true;
 }
 
+// Whether the line's first word is a recording's name: the line is then a recording's first line.
+bool StartsRecording(std::string_view line) {
+  while (!line.empty() && IsSpace(line.front())) line.remove_prefix(1);
+  return line.starts_with(kRecordingName) &&
+         (line.size() == kRecordingName.size() || IsSpace(line[kRecordingName.size()]));
+}
+
 // Closes the descriptor when it goes out of scope.
 struct Descriptor {
   int fd;
@@ -181,7 +188,7 @@ bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::s
   }
   bytesRead_ += text.size();
   if (script_->recorded) {
-    *error = "nothing can follow the recording: " + shown_ + " is one input too many";
+    *error = shown_ + " line 1: nothing can follow a recording, and this input follows one";
     return false;
   }
   lineNumber_ = 0;
@@ -201,6 +208,13 @@ bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::s
   // The last line has no end. A script's last token may end with the file; a recording is written
   // a whole line at a time, so a line without its end was cut off while it was written.
   ++lineNumber_;
+  // A recording's first line cut off may still read as one, with a setting cut short: the clock
+  // "clock:1000" of "clock:1000000" would replay the whole run a thousand times too slowly.
+  if (lineNumber_ == 1 && StartsRecording(text.substr(at))) {
+    problem_ = "the recording is cut off in its first line";
+    *error = shown_ + " line 1: " + problem_;
+    return false;
+  }
   if (script_->recorded) {
     note_ = "the recording " + shown_ + " is cut off in line " + std::to_string(lineNumber_) +
             ": replaying its first " + std::to_string(script_->Passes()) + " passes";
@@ -214,13 +228,7 @@ bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::s
 }
 
 bool ScriptReader::TakeLine(std::string_view line) {
-  if (lineNumber_ == 1) {
-    std::string_view rest = line;
-    while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
-    if (rest.starts_with(kRecordingName) &&
-        (rest.size() == kRecordingName.size() || IsSpace(rest[kRecordingName.size()])))
-      return TakeHeader(line);
-  }
+  if (lineNumber_ == 1 && StartsRecording(line)) return TakeHeader(line);
   return ForEachWord(line, [this](std::string_view token) { return TakeToken(token); });
 }
 
@@ -231,6 +239,7 @@ bool ScriptReader::TakeHeader(std::string_view line) {
   }
   std::uint32_t word = 0;
   bool sized = false;
+  bool placed = false;
   bool deep = false;
   bool clocked = false;
   RecordedWindow& window = script_->window;
@@ -256,7 +265,8 @@ bool ScriptReader::TakeHeader(std::string_view line) {
       good = !sized && support::ParseSize(token.substr(5), kSides, &window.area.width, &window.area.height);
       sized = true;
     } else if (token.starts_with("at:")) {
-      good = ParsePlace(token.substr(3), &window.area.x, &window.area.y);
+      good = !placed && ParsePlace(token.substr(3), &window.area.x, &window.area.y);
+      placed = true;
     } else if (token.starts_with("depth:")) {
       good = !deep && support::ParseWholeNumber(token.substr(6), kDepths, &window.bitsPerPixel) &&
              (window.bitsPerPixel == 8 || window.bitsPerPixel == 16 || window.bitsPerPixel == 24 ||
@@ -302,7 +312,8 @@ bool ScriptReader::TakeToken(std::string_view token) {
       return false;
     }
     if (!script_->CheckLast(check)) {
-      problem_ = "the check " + shown + " follows no pass";
+      problem_ = "the check " + shown +
+                 (script_->Passes() == 0 ? " follows no pass" : " follows another check, not a pass");
       return false;
     }
     return true;
