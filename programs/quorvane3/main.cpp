@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
       if (result == 0) result = 1;
     }
   }
-  if (command.timedemo) {
+  // The speed of a playback that ran in a window; without one nothing was played or timed.
+  if (command.timedemo && backend.WindowFailure().empty()) {
     const double seconds = replaying.RealSeconds();
     const std::uint64_t frames = replaying.PassesReplayed();
     std::printf("%" PRIu64 " frames, %.3f seconds, %.1f frames per second, %.3f ms average drawing time\n", frames,
