@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "demo_window_fixture.h"
 #include "png_pixels.h"
+#include "recording_lines.h"
 
 namespace e2e {
 namespace {
@@ -27,40 +28,6 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 constexpr int kCaptureLimitMs = 60000;
-
-// A line of a recording after its first two, with the number of passes up to and including it
-// (for a check, the pass that it follows).
-struct RecordingLine {
-  std::string text;
-  std::uint64_t pass = 0;
-  bool check = false;
-};
-
-std::vector<RecordingLine> PassLines(const std::string& recording) {
-  std::vector<RecordingLine> lines;
-  std::istringstream in(recording);
-  std::string text;
-  std::getline(in, text);  // the first line
-  std::getline(in, text);  // the set-up's clock readings
-  std::uint64_t pass = 0;
-  const std::regex repeated("^([0-9]+)\\*");
-  while (std::getline(in, text)) {
-    RecordingLine line{text, pass, text.starts_with("check:")};
-    if (!line.check) {
-      std::smatch count;
-      pass += std::regex_search(text, count, repeated) ? std::stoull(count[1]) : 1;
-      line.pass = pass;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// Whether the line holds the event as one of its parts.
-bool HoldsEvent(const std::string& line, const std::string& event) {
-  const std::regex part("(^|[;*])" + std::regex_replace(event, std::regex("[+~]"), "\\$&") + "(;|$)");
-  return std::regex_search(line, part);
-}
 
 class RecordingTest : public DemoWindowFixture {
  protected:
