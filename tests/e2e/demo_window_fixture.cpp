@@ -94,7 +94,11 @@ void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
   std::map<std::string, std::string> environment = EnvironmentWithDisplay();
   for (const auto& [name, value] : demoEnvironment_) environment[name] = value;
   ASSERT_NO_FATAL_FAILURE(StartDemoProcess(environment, arguments, workingDirectory));
+  ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+}
 
+void DemoWindowFixture::FindDemoWindow() {
+  std::string reason;
   std::string output;
   const int status =
       RunCommand({"timeout", std::to_string(kWindowSearchSeconds), "xdotool", "search", "--sync",

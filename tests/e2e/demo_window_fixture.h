@@ -48,6 +48,10 @@ class DemoWindowFixture : public ::testing::Test {
                  const std::vector<std::string>& arguments = {},
                  const std::string& workingDirectory = QUORVANE_E2E_BUILD_DIR);
 
+  // Waits until the demo's window is visible on the test's display and gives it the keyboard
+  // focus. Use with ASSERT_NO_FATAL_FAILURE.
+  void FindDemoWindow();
+
   // Starts openbox on the test's display and waits until it manages the screen. Use with
   // ASSERT_NO_FATAL_FAILURE.
   void StartWindowManager();

@@ -1,0 +1,247 @@
+// Playing a recording back in the window (--play): it shows the recorded run, says when it has
+// ended and waits for the player; with --timedemo it plays as fast as it can and prints its speed.
+// Files that are not recordings, and places that cannot take one, are refused with one line
+// before any window opens. A recording whose demo was killed replays up to its last whole line.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "demo_window_fixture.h"
+#include "png_pixels.h"
+#include "recording_lines.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr int kCaptureLimitMs = 60000;
+constexpr int kPlaybackLimitMs = 30000;
+
+// A recording of a few passes, as the window writes one, for the tests that need no window.
+constexpr char kSmallRecording[] =
+    "quorvane3-recording 1 size:800x600 at:112,84 depth:8 clock:1000000\n"
+    "start@1000,20\n"
+    "show;@500,300\n"
+    "3*@10000,400\n"
+    "+left;@10000,400\n"
+    "+esc;@10000,400\n";
+
+class PlaybackTest : public DemoWindowFixture {
+ protected:
+  // Records a short run steered with a held arrow and ends it with Escape; leaves the display up.
+  // Use with ASSERT_NO_FATAL_FAILURE.
+  void RecordARun() {
+    recording_ = scratch_ + "/run.rec";
+    ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
+    std::this_thread::sleep_for(milliseconds(200));
+    ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 500));
+    ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+    const std::vector<RecordingLine> lines = PassLines(ReadWholeFile(recording_));
+    ASSERT_FALSE(lines.empty());
+    passes_ = lines.back().pass;
+  }
+
+  // Waits for the demo to say the line that the pattern matches, and returns its match.
+  void WaitForSaying(const std::string& pattern, std::smatch* said, std::string* errors) {
+    const auto deadline = steady_clock::now() + milliseconds(kPlaybackLimitMs);
+    const std::regex line(pattern);
+    while (!std::regex_search(*errors = DemoErrors(), *said, line)) {
+      ASSERT_TRUE(DemoRunning()) << "the demo ended; it said:\n" << *errors;
+      ASSERT_LT(steady_clock::now(), deadline) << "the demo never said " << pattern << "; it said:\n"
+                                               << *errors;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+  }
+
+  int Capture(const std::vector<std::string>& arguments, std::string* errors) {
+    std::vector<std::string> command{QUORVANE_E2E_CAPTURE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::string output;
+    return RunCommand(command, EnvironmentWithoutDisplay(), scratch_, kCaptureLimitMs, &output, errors);
+  }
+
+  std::string recording_;
+  std::uint64_t passes_ = 0;
+};
+
+class PlaybackEndTest : public PlaybackTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(PlaybackEndTest, ShowsTheRecordingAndWaitsForThePlayer) {
+  ASSERT_NO_FATAL_FAILURE(RecordARun());
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", recording_}));
+  ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+  std::smatch said;
+  std::string errors;
+  ASSERT_NO_FATAL_FAILURE(
+      WaitForSaying("quorvane3: the recording has ended after ([0-9]+) passes; press "
+                    "Escape or close the window to leave\n",
+                    &said, &errors));
+  EXPECT_EQ(std::stoull(said[1]), passes_);
+  // It waits, showing the recording's last frame: the capture tool's picture of the whole run.
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(DemoRunning()) << "the playback did not wait for the player:\n" << DemoErrors();
+  Screenshot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeShot("played", &shot));
+  ASSERT_EQ(Capture({"--input", recording_, "--out", scratch_ + "/replayed.png"}, &errors), 0) << errors;
+  std::string reason;
+  tools_testing::PngPixels replayed;
+  ASSERT_TRUE(tools_testing::ReadPngPixels(scratch_ + "/replayed.png", &replayed, &reason)) << reason;
+  ASSERT_EQ(shot.width, static_cast<int>(replayed.width));
+  ASSERT_EQ(shot.height, static_cast<int>(replayed.height));
+  std::size_t differing = 0;
+  for (std::size_t index = 0; index < replayed.pixels.size(); ++index)
+    differing += (replayed.pixels[index] & 0xFFFFFFu) != shot.pixels[index] ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << "the window's picture is not the recording's last frame";
+
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(GetParam().by));
+  ASSERT_NO_FATAL_FAILURE(ExpectClosed(kQuitLimitMs, GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PlaybackEndTest,
+                         ::testing::Values(EndCase{"Escape", EndRequest::Escape},
+                                           EndCase{"CloseButton", EndRequest::CloseButton}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+TEST_F(PlaybackTest, TimedemoPrintsItsSpeedInOneLine) {
+  ASSERT_NO_FATAL_FAILURE(RecordARun());
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", recording_, "--timedemo"}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kPlaybackLimitMs, &status, &elapsedMs)) << "the timedemo never ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
+                                                             << DemoErrors();
+  const std::regex speed(
+      "([0-9]+) frames, [0-9]+\\.[0-9]{3} seconds, [0-9]+\\.[0-9] frames per second, [0-9]+\\.[0-9]{3} ms "
+      "average drawing time\n");
+  std::smatch said;
+  const std::string output = DemoOutput();
+  ASSERT_TRUE(std::regex_match(output, said, speed)) << output;
+  EXPECT_EQ(std::stoull(said[1]), passes_);
+}
+
+TEST_F(PlaybackTest, KilledRecordingReplaysToItsLastWholeLine) {
+  recording_ = scratch_ + "/killed.rec";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
+  // Steered for over a second, then killed once passes have reached the file.
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 1300));
+  const auto deadline = steady_clock::now() + milliseconds(kPlaybackLimitMs);
+  while (PassLines(ReadWholeFile(recording_)).empty()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "no pass reached the recording while the demo ran";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_EQ(kill(demo_, SIGKILL), 0);
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs));
+  const std::string text = ReadWholeFile(recording_);
+  // The recording is written in whole lines; should the kill have come in the middle of a write,
+  // the capture tool notes the cut.
+  const std::string whole = text.substr(0, text.rfind('\n') + 1);
+
+  // As the file was left, and cut in the middle of its last line.
+  const std::string cut = scratch_ + "/cut.rec";
+  const std::size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
+  { std::ofstream(cut) << whole.substr(0, lastLine + (whole.size() - lastLine) / 2); }
+  auto note = [&](const std::string& path, std::size_t wholeLength) {
+    const std::string kept = whole.substr(0, wholeLength);
+    return "quorvane3-capture: the recording \"" + path + "\" is cut off in line " +
+           std::to_string(std::count(kept.begin(), kept.end(), '\n') + 1) + ": replaying its first " +
+           std::to_string(PassLines(kept).back().pass) + " passes\n";
+  };
+  struct Case {
+    std::string path;
+    std::string note;
+  };
+  for (const Case& test : {Case{recording_, text == whole ? "" : note(recording_, whole.size())},
+                           Case{cut, note(cut, lastLine)}}) {
+    SCOPED_TRACE(test.path);
+    std::string errors;
+    status = Capture({"--input", test.path, "--verify"}, &errors);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
+    EXPECT_TRUE(errors.starts_with(test.note)) << errors;
+    EXPECT_NE(errors.find("checks held"), std::string::npos) << errors;
+  }
+}
+
+// Refused before any window: run without a display, where an attempt at one would add a line
+// saying that there is none.
+struct RefusalCase {
+  const char* name;
+  const char* option;  // --play or --record
+  const char* file;    // in the scratch directory
+  int status;
+  const char* error;  // the one line on stderr, after the file's quoted path
+};
+
+void PrintTo(const RefusalCase& value, std::ostream* out) { *out << value.name; }
+
+class PlaybackRefusalTest : public DemoWindowFixture, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PlaybackRefusalTest, SaysWhyInOneLine) {
+  const RefusalCase& test = GetParam();
+  const std::string path = scratch_ + "/" + test.file;
+  std::ofstream(scratch_ + "/script.txt") << ". +left 3*. -left\n";
+  std::ofstream(scratch_ + "/foreign.rec") << "quorvane-recording 1 size:800x600\nstart@1\n.\n";
+  std::ofstream(scratch_ + "/newer.rec")
+      << "quorvane3-recording 2 size:800x600 at:0,0 depth:8 clock:1000000\nstart@1\n.\n";
+  std::filesystem::create_directory(scratch_ + "/folder");
+  ASSERT_EQ(mkfifo((scratch_ + "/fifo").c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay(), {test.option, path}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo was still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == test.status) << DescribeStatus(status);
+  std::string error = test.error;
+  error.replace(error.find("%s"), 2, "\"" + path + "\"");
+  EXPECT_EQ(DemoErrors(), "quorvane3: " + error + "\n");
+  EXPECT_EQ(DemoOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlaybackRefusalTest,
+    ::testing::Values(
+        RefusalCase{"PlayScript", "--play", "script.txt", 2,
+                    "%s is a script, not a recording: quorvane3-capture --input replays it"},
+        RefusalCase{"PlayForeignFirstLine", "--play", "foreign.rec", 2,
+                    "%s line 1: unknown script token \"quorvane-recording\""},
+        RefusalCase{"PlayUnknownVersion", "--play", "newer.rec", 2,
+                    "%s line 1: the recording's version \"2\" is not known: this program reads version 1"},
+        RefusalCase{"RecordIntoFolder", "--record", "folder", 1,
+                    "cannot record into %s: it is a directory, not a regular file"},
+        RefusalCase{"RecordIntoFifo", "--record", "fifo", 1,
+                    "cannot record into %s: it is a FIFO, not a regular file"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+using TimedemoTest = DemoWindowFixture;
+
+// Without a window nothing is played, and no speed is made up for it.
+TEST_F(TimedemoTest, WithoutAWindowPrintsNoSpeed) {
+  std::ofstream(scratch_ + "/small.rec") << kSmallRecording;
+  ASSERT_NO_FATAL_FAILURE(
+      StartDemoProcess(EnvironmentWithoutDisplay(), {"--play", scratch_ + "/small.rec", "--timedemo"}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo was still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+  EXPECT_EQ(DemoOutput(), "");
+  EXPECT_NE(DemoErrors().find("quorvane3: no X11 or Wayland display"), std::string::npos) << DemoErrors();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,170 @@
+// A run recorded in the real window (--record) is replayed by the capture tool exactly: every check
+// that the window wrote holds, and the frame that the window showed at a screenshot is the capture
+// tool's frame at the same pass, pixel for pixel. A recording changed by one event departs at the
+// first check after the change.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "demo_window_fixture.h"
+#include "png_pixels.h"
+#include "recording_lines.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr int kCaptureLimitMs = 60000;
+
+class RecordingTest : public DemoWindowFixture {
+ protected:
+  // Records a run at scale 2, steered with held arrows (with the window's auto-repeat) and a tap
+  // and resized once, with a screenshot (F12) near its end, between two presses of keys the demo
+  // does not use, which mark in the recording the passes in which the screenshot can have been
+  // taken; then Escape. Use with ASSERT_NO_FATAL_FAILURE.
+  void RecordARun() {
+    const std::string home = scratch_ + "/home";
+    pictures_ = home + "/Pictures";
+    std::filesystem::create_directories(pictures_);
+    demoEnvironment_["HOME"] = home;
+    demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+    recording_ = scratch_ + "/run.rec";
+    ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_, "--scale", "2"}));
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 1200));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "Up"}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", std::to_string(window_), "900", "700"}));
+    ASSERT_TRUE(WaitForWindowSize(900, 700)) << "the window did not take the new size";
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_NO_FATAL_FAILURE(HoldKey("Right", 400));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "--delay", "0", "a", "F12", "b"}));
+    const auto deadline = steady_clock::now() + milliseconds(10000);
+    const std::regex saved("quorvane3: screenshot saved as (.*)\n");
+    std::smatch said;
+    std::string errors;
+    while (!std::regex_search(errors = DemoErrors(), said, saved)) {
+      ASSERT_LT(steady_clock::now(), deadline) << "no screenshot; the demo said:\n" << errors;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    screenshot_ = said[1];
+    ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+    text_ = ReadWholeFile(recording_);
+    ASSERT_FALSE(text_.empty());
+  }
+
+  // Runs the capture tool with the arguments; returns its wait status, with its stderr.
+  int Capture(const std::vector<std::string>& arguments, std::string* errors) {
+    std::vector<std::string> command{QUORVANE_E2E_CAPTURE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::string output;
+    return RunCommand(command, EnvironmentWithoutDisplay(), scratch_, kCaptureLimitMs, &output, errors);
+  }
+
+  std::string pictures_;
+  std::string recording_;
+  std::string screenshot_;
+  std::string text_;
+};
+
+TEST_F(RecordingTest, CaptureToolReplaysItWithEveryCheckAndTheScreenshotsFrame) {
+  ASSERT_NO_FATAL_FAILURE(RecordARun());
+  const std::vector<RecordingLine> lines = PassLines(text_);
+
+  // What the run was meant to hold is in the recording: auto-repeat, the tap, the new client
+  // size in picture pixels, Escape; the screenshot key is the window's own and never reaches it.
+  for (const char* event : {"~left", "+up", "-up", "+right", "size:450x350", "+esc"}) {
+    bool found = false;
+    for (const RecordingLine& line : lines) found = found || HoldsEvent(line.text, event);
+    EXPECT_TRUE(found) << event << " is not in the recording:\n" << text_;
+  }
+  EXPECT_EQ(text_.find("key:123"), std::string::npos) << "F12 reached the recording";
+  std::uint64_t checks = 0;
+  std::uint64_t markedFrom = 0;
+  std::uint64_t markedTo = 0;
+  for (const RecordingLine& line : lines) {
+    checks += line.check ? 1 : 0;
+    if (HoldsEvent(line.text, "+key:65")) markedFrom = line.pass;
+    if (HoldsEvent(line.text, "-key:66")) markedTo = line.pass;
+  }
+  ASSERT_GT(markedFrom, 1u) << text_;
+  ASSERT_GE(markedTo, markedFrom) << text_;
+
+  std::string errors;
+  const int status = Capture({"--input", recording_, "--verify", "--out", scratch_ + "/end.png"}, &errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
+  EXPECT_GE(checks, 2u);
+  EXPECT_EQ(errors, "quorvane3-capture: " + std::to_string(checks) + " of the input's " +
+                        std::to_string(checks) + " checks held\n");
+
+  // The screenshot holds the frame presented in the pass before the one in which F12 was read,
+  // which lies between the two marks (in the same pass, unless the marks fell into two).
+  std::string reason;
+  tools_testing::PngPixels shot;
+  ASSERT_TRUE(tools_testing::ReadPngPixels(screenshot_, &shot, &reason)) << reason;
+  EXPECT_EQ(shot.width, 450u);
+  EXPECT_EQ(shot.height, 350u);
+  std::vector<std::uint64_t> matching;
+  for (std::uint64_t pass = markedFrom; pass <= markedTo; ++pass) {
+    const std::string frame = scratch_ + "/frame-" + std::to_string(pass - 1) + ".png";
+    ASSERT_EQ(Capture({"--input", recording_, "--frames", std::to_string(pass - 1), "--out", frame}, &errors),
+              0)
+        << errors;
+    tools_testing::PngPixels replayed;
+    ASSERT_TRUE(tools_testing::ReadPngPixels(frame, &replayed, &reason)) << reason;
+    if (replayed.width == shot.width && replayed.height == shot.height && replayed.pixels == shot.pixels)
+      matching.push_back(pass - 1);
+  }
+  EXPECT_EQ(matching.size(), 1u) << "the screenshot " << screenshot_
+                                 << " is none of the capture tool's frames " << markedFrom - 1 << " to "
+                                 << markedTo - 1;
+}
+
+TEST_F(RecordingTest, OneChangedEventDepartsAtTheFirstCheckAfterIt) {
+  ASSERT_NO_FATAL_FAILURE(RecordARun());
+  std::vector<RecordingLine> lines = PassLines(text_);
+  std::uint64_t changedPass = 0;
+  std::uint64_t checkedPass = 0;
+  std::ostringstream changed;
+  changed << text_.substr(0, text_.find('\n', text_.find('\n') + 1) + 1);
+  for (RecordingLine& line : lines) {
+    if (changedPass == 0 && HoldsEvent(line.text, "+left")) {
+      changedPass = line.pass;
+      line.text = std::regex_replace(line.text, std::regex("\\+left"), "+right",
+                                     std::regex_constants::format_first_only);
+    } else if (changedPass != 0 && checkedPass == 0 && line.check) {
+      checkedPass = line.pass;
+    }
+    changed << line.text << '\n';
+  }
+  ASSERT_NE(changedPass, 0u) << text_;
+  ASSERT_NE(checkedPass, 0u) << text_;
+  const std::string path = scratch_ + "/changed.rec";
+  { std::ofstream(path) << changed.str(); }
+
+  std::string errors;
+  const int status = Capture({"--input", path, "--verify", "--out", scratch_ + "/changed.png"}, &errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n" << errors;
+  const std::regex departed(
+      "quorvane3-capture: the replay departed from the recording after pass ([0-9]+) \\([0-9.]+ s "
+      "recorded\\): "
+      "the (state|picture) differs\n");
+  std::smatch said;
+  ASSERT_TRUE(std::regex_match(errors, said, departed)) << errors;
+  EXPECT_EQ(std::stoull(said[1]), checkedPass) << "changed in pass " << changedPass;
+}
+
+}  // namespace
+}  // namespace e2e
