@@ -14,3 +14,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:Worm::Steer\n"
          "leak:libdbus-1.so\n";
 }
+
+// The list of suppressions used is not printed at exit: these are the design's, and a program's
+// standard error holds its own lines only, which the tests compare whole.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
