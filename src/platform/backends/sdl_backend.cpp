@@ -534,6 +534,12 @@ void SdlBackend::Present(const Frame& frame) {
                            surface->pitch, format->format,  scale};
   if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
   const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
+  // A frame that says where it differs from the one that the window shows needs no comparison.
+  static_assert(kChangedPieceBytes == ShownFrame::kPieceBytes);
+  const FrameChanges* known =
+      frame.changes != nullptr && frame.changes->since != 0 && frame.changes->since == shownNumber_
+          ? frame.changes
+          : nullptr;
   // The window system hears of the changes as rectangles of a grid: the cells that the changed
   // runs touch, neighbours in a row of cells joined. Its own work grows with the pixels it copies
   // and with the rectangles it is given, so the cells are small but not tiny: 32 x 8 picture
@@ -548,7 +554,10 @@ void SdlBackend::Present(const Frame& frame) {
       picture.Show(from, row, 0, columns, visibleWidth);
       continue;
     }
-    for (const PixelRun& run : shown_.ChangedRuns(row, from)) {
+    const std::span<const PixelRun> runs =
+        known != nullptr ? shown_.MarkedRuns(row, from, known->words + std::size_t{row} * known->wordsPerRow)
+                         : shown_.ChangedRuns(row, from);
+    for (const PixelRun& run : runs) {
       picture.Show(from, row, run.first, run.end, visibleWidth);
       changedCells_.Add(run);
     }
@@ -572,6 +581,7 @@ void SdlBackend::Present(const Frame& frame) {
                                                                      static_cast<int>(rectCount))
                                       : 0;
   shownShape_ = shape;
+  shownNumber_ = frame.number;
   surfaceTrusted_ = updated == 0;
 }
 

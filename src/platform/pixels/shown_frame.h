@@ -38,6 +38,13 @@ class ShownFrame {
   // the new bytes. Only after Prepare returned true, for rows below its height.
   std::span<const PixelRun> ChangedRuns(std::uint32_t row, const std::uint8_t* pixels);
 
+  // The same for a row whose changes are known: `marks` holds a bit for each piece of the row, in
+  // 64-bit words (bit b of word w for piece 64 w + b), set for the pieces that differ from the kept
+  // row. The marked pieces are taken into the kept row and returned as runs; the others are not
+  // looked at. Only after Prepare returned true, for rows below its height.
+  std::span<const PixelRun> MarkedRuns(std::uint32_t row, const std::uint8_t* pixels,
+                                       const std::uint64_t* marks);
+
   // Takes the row whole into the kept frame. Only after Prepare returned false, for rows below its
   // height.
   void Keep(std::uint32_t row, const std::uint8_t* pixels);
@@ -50,6 +57,9 @@ class ShownFrame {
   std::size_t RowBytes() const { return rowBytes_; }
 
  private:
+  // The first `count` runs from bytes to pixels.
+  void ToPixels(std::size_t count);
+
   std::vector<std::uint8_t> kept_;
   std::vector<PixelRun> runs_;
   std::uint32_t width_ = 0;
