@@ -87,6 +87,10 @@ bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_
     // Shown whole, frame after frame, until memory is found.
     kept_ = {};
     runs_ = {};
+    width_ = 0;
+    height_ = 0;
+    rowBytes_ = 0;
+    outdated_ = false;
     return false;
   }
   width_ = width;
@@ -95,11 +99,16 @@ bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_
   rowBytes_ = static_cast<std::size_t>(rowBytes);
   // The caller now keeps every row of the frame, which the window then shows.
   valid_ = true;
+  outdated_ = false;
   return false;
 }
 
+bool ShownFrame::Shows(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel) const {
+  return rowBytes_ > 0 && width == width_ && height == height_ && bytesPerPixel == bytesPerPixel_;
+}
+
 const std::uint8_t* ShownFrame::Pixels() const {
-  const bool kept = rowBytes_ > 0 && height_ > 0 && kept_.size() >= rowBytes_ * height_;
+  const bool kept = !outdated_ && rowBytes_ > 0 && height_ > 0 && kept_.size() >= rowBytes_ * height_;
   return kept ? kept_.data() : nullptr;
 }
 
@@ -108,10 +117,10 @@ void ShownFrame::Keep(std::uint32_t row, const std::uint8_t* pixels) {
   std::memcpy(kept_.data() + std::size_t{row} * rowBytes_, pixels, rowBytes_);
 }
 
-std::span<const PixelRun> ShownFrame::MarkedRuns(std::uint32_t row, const std::uint8_t* pixels,
-                                                 const std::uint64_t* marks) {
+std::span<const PixelRun> ShownFrame::MarkedRuns(const std::uint64_t* marks) {
+  valid_ = false;
+  outdated_ = true;
   if (rowBytes_ == 0) return {};
-  std::uint8_t* kept = kept_.data() + std::size_t{row} * rowBytes_;
   const std::size_t pieces = (rowBytes_ + kPiece - 1) / kPiece;
   std::size_t count = 0;
   // Runs of marked pieces, a run that ends at a word's last bit joined with one that starts at the
@@ -126,7 +135,6 @@ std::span<const PixelRun> ShownFrame::MarkedRuns(std::uint32_t row, const std::u
       bits = length + first >= 64 ? 0 : bits & ~(((std::uint64_t{1} << length) - 1) << first);
       const std::size_t begin = (word * 64 + first) * kPiece;
       const std::size_t end = std::min((word * 64 + first + length) * kPiece, rowBytes_);
-      std::memcpy(kept + begin, pixels + begin, end - begin);
       if (count > 0 && runs_[count - 1].end == begin)
         runs_[count - 1].end = static_cast<std::uint32_t>(end);
       else

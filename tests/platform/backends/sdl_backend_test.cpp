@@ -697,4 +697,53 @@ TEST_F(ScaledWindowTest, PresentTakesAFramesChangesOnlyFromTheFrameItShows) {
   }
 }
 
+// F12 while the window shows a frame that came with its changes, which the window did not keep:
+// the screenshot is the next frame, kept whole for it, and the window shows that frame.
+TEST_F(ScaledWindowTest, AScreenshotOfAFrameNotKeptIsTheNextFrame) {
+  g_received = {};
+  std::mt19937 random(12);
+  TestFrame frame(40, 20, 8, random);
+  {
+    platform::SdlBackend::Settings settings{8, 1, 40, 20};
+    settings.screenshot = &ReceiveScreenshot;
+    platform::SdlBackend backend(settings);
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("pending", 1, 1, &area)) << backend.WindowFailure();
+    SDL_Window* window = FindWindow("pending");
+    ASSERT_NE(window, nullptr);
+    std::uint64_t number = 0;
+    std::vector<std::uint8_t> shown = frame.pixels;
+    auto present = [&](bool described) {
+      const Marks marks = MarksBetween(shown, frame);
+      const platform::FrameChanges changes{number, marks.words.data(), marks.wordsPerRow};
+      platform::Frame view = frame.View();
+      view.number = ++number;
+      view.changes = described ? &changes : nullptr;
+      backend.Present(view);
+      shown = frame.pixels;
+    };
+    present(false);
+    *frame.At(3, 4) ^= 0x5A;
+    present(true);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window);
+    key.key.keysym.sym = SDLK_F12;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    platform::Event event;
+    while (backend.PollEvent(&event)) {
+    }
+    *frame.At(30, 15) ^= 0x33;
+    present(true);
+    EXPECT_EQ(WrongWindowPixels(window, frame, 1), 0);
+  }
+  // The backend is gone, so its screenshot is written.
+  ASSERT_EQ(g_received.count, 1);
+  ASSERT_EQ(g_received.width, 40u);
+  ASSERT_EQ(g_received.height, 20u);
+  for (std::uint32_t y = 0; y < 20; ++y)
+    ASSERT_EQ(std::memcmp(g_received.pixels.data() + y * 40, frame.pixels.data() + y * frame.pitch, 40), 0)
+        << "row " << y;
+}
+
 }  // namespace

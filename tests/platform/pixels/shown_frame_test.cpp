@@ -82,8 +82,9 @@ std::vector<std::uint32_t> PiecesUpTo(std::uint32_t end) {
 }
 
 // A row whose changed pieces are marked: the marked pieces become the runs, in pixels, neighbours
-// joined across the marks' words, a pixel cut by a piece's edge taken whole, marks past the kept
-// row's end left out; the marked pieces, and only they, are taken into the kept row.
+// joined across the marks' words, a pixel cut by a piece's edge taken whole, marks past the row's
+// end left out. The kept frame is not brought up to date, so it is no longer handed out or
+// compared with; the next frame that is kept whole is kept again.
 TEST(ShownFrameTest, MarkedPiecesBecomeRunsOfPixels) {
   struct Case {
     const char* name;
@@ -117,17 +118,19 @@ TEST(ShownFrameTest, MarkedPiecesBecomeRunsOfPixels) {
     ASSERT_TRUE(shown.Prepare(test.width, 1, test.bytesPerPixel));
     std::vector<std::uint64_t> marks(4, 0);
     for (const std::uint32_t piece : test.marked) marks[piece / 64] |= std::uint64_t{1} << (piece % 64);
-    // Every byte changes: what the marks leave out must stay as it was in the kept row.
-    std::vector<std::uint8_t> after(before);
-    for (std::uint8_t& byte : after) byte ^= 0xFF;
-    const std::span<const PixelRun> runs = shown.MarkedRuns(0, after.data(), marks.data());
+    ASSERT_TRUE(shown.Shows(test.width, 1, test.bytesPerPixel));
+    ASSERT_NE(shown.Pixels(), nullptr);
+    const std::span<const PixelRun> runs = shown.MarkedRuns(marks.data());
     EXPECT_EQ(Text({runs.begin(), runs.end()}), test.runs);
-    const std::uint8_t* kept = shown.Pixels();
-    for (std::uint32_t at = 0; at < rowBytes; ++at) {
-      const std::uint32_t piece = at / kPiece;
-      const bool taken = piece < 256 && ((marks[piece / 64] >> (piece % 64)) & 1) != 0;
-      ASSERT_EQ(kept[at], taken ? after[at] : before[at]) << "byte " << at;
-    }
+    EXPECT_EQ(shown.Pixels(), nullptr);
+    EXPECT_TRUE(shown.Outdated());
+    EXPECT_TRUE(shown.Shows(test.width, 1, test.bytesPerPixel));
+    EXPECT_FALSE(shown.Shows(test.width + 1, 1, test.bytesPerPixel));
+    EXPECT_FALSE(shown.Prepare(test.width, 1, test.bytesPerPixel));
+    shown.Keep(0, before.data());
+    EXPECT_FALSE(shown.Outdated());
+    ASSERT_NE(shown.Pixels(), nullptr);
+    EXPECT_TRUE(shown.Prepare(test.width, 1, test.bytesPerPixel));
   }
 }
 
