@@ -91,6 +91,9 @@ class Backend {
   // Takes the next event of the window system without waiting; false when there is none.
   virtual bool PollEvent(Event* event) = 0;
   virtual void Present(const Frame& frame) = 0;
+  // Whether Present uses a frame's changes: only then does the stand-in find them as it copies,
+  // which costs a little more than a plain copy while the memory is in the cache.
+  virtual bool TakesFrameChanges() const { return false; }
   // Shows a message box with one OK button and returns when it is closed.
   virtual void ShowMessageBox(const char* caption, const char* text) = 0;
   // The display mode's bits per pixel: 8, 16, 24 or 32.

@@ -68,6 +68,7 @@ class SdlBackend final : public Backend {
   void BeginEventPump() override;
   bool PollEvent(Event* event) override;
   void Present(const Frame& frame) override;
+  bool TakesFrameChanges() const override { return true; }
   void ShowMessageBox(const char* caption, const char* text) override;
   std::uint32_t DisplayBitsPerPixel() const override;
   std::uint64_t ClockFrequency() const override;

@@ -443,9 +443,10 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   job.keyLow = source->sourceKey_.dwColorSpaceLowValue;
   job.keySpan = source->sourceKey_.dwColorSpaceHighValue - source->sourceKey_.dwColorSpaceLowValue;
   // An opaque copy from another surface onto a screen that still shows what its memory holds: the
-  // copy notes which pieces it changed, and the backend is told.
+  // copy notes which pieces it changed, and the backend is told, when it takes such changes.
   const std::size_t rowBytes = std::size_t{width_} * bytesPerPixel;
-  if (primary_ && !keyed && source != this && holdsShownFrame_ && notingCopy_.Prepare(rowBytes, height_)) {
+  if (primary_ && !keyed && source != this && holdsShownFrame_ &&
+      platform::CurrentBackend().TakesFrameChanges() && notingCopy_.Prepare(rowBytes, height_)) {
     notingCopy_.Copy(pixels_.data(), pitch_, static_cast<std::size_t>(toX) * bytesPerPixel,
                      static_cast<std::uint32_t>(toY), job.from, source->pitch_,
                      std::size_t{job.columns} * bytesPerPixel, job.rows);

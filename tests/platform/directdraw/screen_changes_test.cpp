@@ -45,6 +45,7 @@ class ChangeCheckingBackend final : public platform::Backend {
   std::uint64_t ClockCount() const override { return inner_.ClockCount(); }
   void SleepMilliseconds(std::uint32_t milliseconds) override { inner_.SleepMilliseconds(milliseconds); }
   void ReportOutOfMemory(const char* what) override { inner_.ReportOutOfMemory(what); }
+  bool TakesFrameChanges() const override { return true; }
 
   void Present(const platform::Frame& frame) override {
     EXPECT_GT(frame.number, shownNumber_) << "frame numbers go up";
