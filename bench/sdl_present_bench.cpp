@@ -4,9 +4,12 @@
 //   scale 1. The pairs: open_space, frames 500 and 501 of the capture tool's default run; arena,
 //   frames 332 and 333 of docs/screenshot.input at 3.25 ms a frame (the README's picture); and
 //   every_piece, the arena frame and the same with every byte changed, the worst case. The ways:
-//   changes, the present as the demo makes it, converting only the pieces that differ; whole, the
-//   same present after an expose, which converts the whole frame; sdl_blit, SDL's own blit of the
-//   8-bit frame into the window's 32-bit picture and the window's update.
+//   changes, the present of a frame whose changes are not known, converting only the pieces that
+//   differ from the kept frame; described, the present as the demo makes it, of a frame that says
+//   which pieces differ from the one before (the stand-in's copy onto the screen found them), so
+//   that nothing is compared; whole, the same present after an expose, which converts the whole
+//   frame; sdl_blit, SDL's own blit of the 8-bit frame into the window's 32-bit picture and the
+//   window's update.
 // - BM_PresentScaled/<scale>/<way>: a 1600 x 1200 picture at each scale into a window of scale
 //   times that size, every piece changed, as changes and whole.
 // Each iteration shows one frame of the pair, the two in turn: both ways round, the same pieces
@@ -92,7 +95,29 @@ const FramePair& LargePicture() {
   return *pair;
 }
 
-enum class Way { kChanges, kWhole, kSdlBlit };
+enum class Way { kChanges, kDescribed, kWhole, kSdlBlit };
+
+// The pieces in which the pair's two frames differ, as the stand-in marks them.
+struct PairMarks {
+  std::vector<std::uint64_t> words;
+  std::uint32_t wordsPerRow = 0;
+};
+
+PairMarks MarksOf(const FramePair& pair) {
+  const std::uint32_t pieces = (pair.width + platform::kChangedPieceBytes - 1) / platform::kChangedPieceBytes;
+  PairMarks marks;
+  marks.wordsPerRow = (pieces + 63) / 64;
+  marks.words.assign(std::size_t{marks.wordsPerRow} * pair.height, 0);
+  for (std::uint32_t row = 0; row < pair.height; ++row)
+    for (std::uint32_t piece = 0; piece < pieces; ++piece) {
+      const std::size_t offset = std::size_t{row} * pair.width + piece * platform::kChangedPieceBytes;
+      if (std::memcmp(
+              pair.first.data() + offset, pair.second.data() + offset,
+              std::min(platform::kChangedPieceBytes, pair.width - piece * platform::kChangedPieceBytes)) != 0)
+        marks.words[std::size_t{row} * marks.wordsPerRow + piece / 64] |= std::uint64_t{1} << (piece % 64);
+    }
+  return marks;
+}
 
 // An expose, as the window system sends one when the window's picture was lost: the next present
 // converts the whole frame.
@@ -141,12 +166,21 @@ void RunPresents(benchmark::State& state, const FramePair& pair, std::uint32_t s
     for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
     return;
   }
+  const PairMarks marks = way == Way::kDescribed ? MarksOf(pair) : PairMarks{};
+  platform::FrameChanges changes{0, marks.words.data(), marks.wordsPerRow};
   std::size_t shown = 0;
+  std::uint64_t number = 0;
   const std::uint64_t before = AllocationCount();
   for (auto _ : state) {
     shown ^= 1;
     if (way == Way::kWhole) Expose(window);
-    backend.Present(frames[shown]);
+    platform::Frame frame = frames[shown];
+    if (way == Way::kDescribed) {
+      changes.since = number;
+      frame.number = ++number;
+      frame.changes = &changes;
+    }
+    backend.Present(frame);
   }
   ReportAllocations(state, before, "allocs_per_present");
 }
@@ -179,12 +213,15 @@ void BM_PresentScaled(benchmark::State& state, Way way) {
 // The registrations stay as written, so that the names keep their slashes.
 // clang-format off
 BENCHMARK_CAPTURE(BM_Present, open_space/changes, &OpenSpace, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, open_space/described, &OpenSpace, Way::kDescribed)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, open_space/whole, &OpenSpace, Way::kWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, open_space/sdl_blit, &OpenSpace, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, arena/changes, &Arena, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, arena/described, &Arena, Way::kDescribed)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, arena/whole, &Arena, Way::kWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, arena/sdl_blit, &Arena, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, every_piece/changes, &EveryPiece, Way::kChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Present, every_piece/described, &EveryPiece, Way::kDescribed)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, every_piece/whole, &EveryPiece, Way::kWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, every_piece/sdl_blit, &EveryPiece, Way::kSdlBlit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PresentScaled, changes, Way::kChanges)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);

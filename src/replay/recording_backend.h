@@ -27,6 +27,7 @@ class RecordingBackend final : public platform::Backend {
   void BeginEventPump() override;
   bool PollEvent(platform::Event* event) override;
   void Present(const platform::Frame& frame) override;
+  bool TakesFrameChanges() const override { return inner_->TakesFrameChanges(); }
   void ShowMessageBox(const char* caption, const char* text) override;
   std::uint32_t DisplayBitsPerPixel() const override;
   std::uint64_t ClockFrequency() const override;

@@ -144,6 +144,8 @@ void ReplayingBackend::Present(const platform::Frame& frame) {
   if (Playing() && (stopped_ || ended_)) return;
   inner_->Present(frame);
   lastFrame_ = frame;
+  // Shown again while the player waits, by when its changes no longer say what they said.
+  lastFrame_.changes = nullptr;
   presented_ = true;
   if (pass_ != nullptr && pass_->checked) pictureHash_ = HashFrame(frame);
   // The last pass's picture is the one that the playback ends on.

@@ -109,27 +109,28 @@ TEST_F(RecordingTest, CaptureToolReplaysItWithEveryCheckAndTheScreenshotsFrame) 
   EXPECT_EQ(errors, "quorvane3-capture: " + std::to_string(checks) + " of the input's " +
                         std::to_string(checks) + " checks held\n");
 
-  // The screenshot holds the frame presented in the pass before the one in which F12 was read,
-  // which lies between the two marks (in the same pass, unless the marks fell into two).
+  // The screenshot holds the frame presented in the pass before the one in which F12 was read, or,
+  // when the window had not kept that frame (it was told where the frame changed and converted
+  // just that), the frame presented in that pass; F12 was read between the two marks (in the same
+  // pass, unless the marks fell into two).
   std::string reason;
   tools_testing::PngPixels shot;
   ASSERT_TRUE(tools_testing::ReadPngPixels(screenshot_, &shot, &reason)) << reason;
   EXPECT_EQ(shot.width, 450u);
   EXPECT_EQ(shot.height, 350u);
   std::vector<std::uint64_t> matching;
-  for (std::uint64_t pass = markedFrom; pass <= markedTo; ++pass) {
-    const std::string frame = scratch_ + "/frame-" + std::to_string(pass - 1) + ".png";
-    ASSERT_EQ(Capture({"--input", recording_, "--frames", std::to_string(pass - 1), "--out", frame}, &errors),
-              0)
+  for (std::uint64_t pass = markedFrom - 1; pass <= markedTo; ++pass) {
+    const std::string frame = scratch_ + "/frame-" + std::to_string(pass) + ".png";
+    ASSERT_EQ(Capture({"--input", recording_, "--frames", std::to_string(pass), "--out", frame}, &errors), 0)
         << errors;
     tools_testing::PngPixels replayed;
     ASSERT_TRUE(tools_testing::ReadPngPixels(frame, &replayed, &reason)) << reason;
     if (replayed.width == shot.width && replayed.height == shot.height && replayed.pixels == shot.pixels)
-      matching.push_back(pass - 1);
+      matching.push_back(pass);
   }
   EXPECT_EQ(matching.size(), 1u) << "the screenshot " << screenshot_
                                  << " is none of the capture tool's frames " << markedFrom - 1 << " to "
-                                 << markedTo - 1;
+                                 << markedTo;
 }
 
 TEST_F(RecordingTest, OneChangedEventDepartsAtTheFirstCheckAfterIt) {

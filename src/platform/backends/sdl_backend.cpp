@@ -532,8 +532,20 @@ void SdlBackend::Present(const Frame& frame) {
   // still the one that the last present left.
   const SurfaceShape shape{surface,        surface->pixels, surface->w, surface->h,
                            surface->pitch, format->format,  scale};
-  if (!surfaceTrusted_ || shape != shownShape_) shown_.Forget();
-  const bool changesOnly = shown_.Prepare(columns, rows, BytesPerPixel(frame.bitsPerPixel));
+  if (!surfaceTrusted_ || shape != shownShape_) {
+    shown_.Forget();
+    shownNumber_ = 0;
+  }
+  // A frame that says where it differs from the one that the window shows needs no comparison, and
+  // is not kept either (a screenshot asked for waits for a frame that is).
+  static_assert(kChangedPieceBytes == ShownFrame::kPieceBytes);
+  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
+  const FrameChanges* known = !screenshotPending_ && frame.changes != nullptr && frame.changes->since != 0 &&
+                                      frame.changes->since == shownNumber_ &&
+                                      shown_.Shows(columns, rows, frameBytes)
+                                  ? frame.changes
+                                  : nullptr;
+  const bool changesOnly = known != nullptr || shown_.Prepare(columns, rows, frameBytes);
   // The window system hears of the changes as rectangles of a grid: the cells that the changed
   // runs touch, neighbours in a row of cells joined. Its own work grows with the pixels it copies
   // and with the rectangles it is given, so the cells are small but not tiny: 32 x 8 picture
@@ -548,7 +560,10 @@ void SdlBackend::Present(const Frame& frame) {
       picture.Show(from, row, 0, columns, visibleWidth);
       continue;
     }
-    for (const PixelRun& run : shown_.ChangedRuns(row, from)) {
+    const std::span<const PixelRun> runs =
+        known != nullptr ? shown_.MarkedRuns(known->words + std::size_t{row} * known->wordsPerRow)
+                         : shown_.ChangedRuns(row, from);
+    for (const PixelRun& run : runs) {
       picture.Show(from, row, run.first, run.end, visibleWidth);
       changedCells_.Add(run);
     }
@@ -572,7 +587,12 @@ void SdlBackend::Present(const Frame& frame) {
                                                                      static_cast<int>(rectCount))
                                       : 0;
   shownShape_ = shape;
+  shownNumber_ = frame.number;
   surfaceTrusted_ = updated == 0;
+  if (screenshotPending_ && shown_.Pixels() != nullptr) {
+    screenshotPending_ = false;
+    TakeScreenshot();
+  }
 }
 
 bool SdlBackend::TakeWindowKey(const SDL_Event& event) {
@@ -626,6 +646,11 @@ void SdlBackend::ToggleFullscreen() {
 void SdlBackend::TakeScreenshot() {
   if (settings_.screenshot == nullptr) return;
   const std::uint8_t* shown = shown_.Pixels();
+  if (shown == nullptr && shown_.Outdated()) {
+    // The window shows a frame that was not kept: the next present keeps its frame and hands it over.
+    screenshotPending_ = true;
+    return;
+  }
   if (shown == nullptr) {
     std::fputs(QUORVANE_DEMO_NAME ": no screenshot: the window shows no picture yet\n", stderr);
     return;

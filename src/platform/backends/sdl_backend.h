@@ -68,6 +68,7 @@ class SdlBackend final : public Backend {
   void BeginEventPump() override;
   bool PollEvent(Event* event) override;
   void Present(const Frame& frame) override;
+  bool TakesFrameChanges() const override { return true; }
   void ShowMessageBox(const char* caption, const char* text) override;
   std::uint32_t DisplayBitsPerPixel() const override;
   std::uint64_t ClockFrequency() const override;
@@ -137,6 +138,8 @@ class SdlBackend final : public Backend {
   // that picture (an expose, a resize, a minimise or restore).
   ShownFrame shown_;
   SurfaceShape shownShape_;
+  std::uint64_t shownNumber_ = 0;   // the number of the frame that the last present showed
+  bool screenshotPending_ = false;  // asked for while the frame shown was not kept
   bool surfaceTrusted_ = false;
   bool watching_ = false;
   // Where a present changed the picture, and the same in window pixels for the window system;

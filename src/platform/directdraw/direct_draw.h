@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backends/backend.h"
+#include "platform/directdraw/change_noting_copy.h"
 #include "platform/win32/win32_types.h"
 
 using ULONG = std::uint32_t;
@@ -153,7 +155,11 @@ class IDirectDrawSurface {
   std::uint32_t Height() const { return height_; }
   std::uint32_t BitsPerPixel() const { return bitsPerPixel_; }
   std::uint32_t Pitch() const { return pitch_; }
-  BYTE* Pixels() { return pixels_.data(); }
+  // Writable memory handed out: the primary surface's may no longer hold the frame it showed.
+  BYTE* Pixels() {
+    holdsShownFrame_ = false;
+    return pixels_.data();
+  }
   const BYTE* Pixels() const { return pixels_.data(); }
   bool IsPrimary() const { return primary_; }
 
@@ -167,8 +173,9 @@ class IDirectDrawSurface {
   // When the memory for a new size cannot be had, the backend is told once, and the surface keeps
   // the memory and the size that it has.
   void FollowClientArea();
-  // Shows the primary surface's memory in the window at once.
-  void ShowPrimary() const;
+  // Shows the primary surface's memory in the window at once, with where it differs from the
+  // frame shown before when that is known.
+  void ShowPrimary(const platform::FrameChanges* changes = nullptr);
   void Describe(DDSURFACEDESC* description, std::uint32_t width, std::uint32_t height, BYTE* memory) const;
   void Fill(const RECT& area, DWORD value);
 
@@ -190,6 +197,13 @@ class IDirectDrawSurface {
   bool shortage_ = false;  // primary: the client size below got no memory, and has not changed since
   std::uint32_t shortWidth_ = 0;
   std::uint32_t shortHeight_ = 0;
+  // primary: the number of the frame that it showed last, and whether its memory still holds that
+  // frame (nothing else was written since); the copy that notes what it changes while it holds it.
+  // A lock or a device context needs nothing here: the surface refuses copies while either is out,
+  // and Unlock and ReleaseDC show what was written.
+  std::uint64_t shownFrame_ = 0;
+  bool holdsShownFrame_ = false;
+  platform::ChangeNotingCopy notingCopy_;
 };
 
 class IDirectDraw3 {

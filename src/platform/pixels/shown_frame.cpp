@@ -1,5 +1,7 @@
 #include "platform/pixels/shown_frame.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -85,6 +87,10 @@ bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_
     // Shown whole, frame after frame, until memory is found.
     kept_ = {};
     runs_ = {};
+    width_ = 0;
+    height_ = 0;
+    rowBytes_ = 0;
+    outdated_ = false;
     return false;
   }
   width_ = width;
@@ -93,17 +99,50 @@ bool ShownFrame::Prepare(std::uint32_t width, std::uint32_t height, std::uint32_
   rowBytes_ = static_cast<std::size_t>(rowBytes);
   // The caller now keeps every row of the frame, which the window then shows.
   valid_ = true;
+  outdated_ = false;
   return false;
 }
 
+bool ShownFrame::Shows(std::uint32_t width, std::uint32_t height, std::uint32_t bytesPerPixel) const {
+  return rowBytes_ > 0 && width == width_ && height == height_ && bytesPerPixel == bytesPerPixel_;
+}
+
 const std::uint8_t* ShownFrame::Pixels() const {
-  const bool kept = rowBytes_ > 0 && height_ > 0 && kept_.size() >= rowBytes_ * height_;
+  const bool kept = !outdated_ && rowBytes_ > 0 && height_ > 0 && kept_.size() >= rowBytes_ * height_;
   return kept ? kept_.data() : nullptr;
 }
 
 void ShownFrame::Keep(std::uint32_t row, const std::uint8_t* pixels) {
   if (!valid_ || rowBytes_ == 0) return;
   std::memcpy(kept_.data() + std::size_t{row} * rowBytes_, pixels, rowBytes_);
+}
+
+std::span<const PixelRun> ShownFrame::MarkedRuns(const std::uint64_t* marks) {
+  valid_ = false;
+  outdated_ = true;
+  if (rowBytes_ == 0) return {};
+  const std::size_t pieces = (rowBytes_ + kPiece - 1) / kPiece;
+  std::size_t count = 0;
+  // Runs of marked pieces, a run that ends at a word's last bit joined with one that starts at the
+  // next word's first.
+  for (std::size_t word = 0; word * 64 < pieces; ++word) {
+    std::uint64_t bits = marks[word];
+    // Pieces past the kept row's end (a window narrower than the frame) are not shown.
+    if (pieces - word * 64 < 64) bits &= (std::uint64_t{1} << (pieces - word * 64)) - 1;
+    while (bits != 0) {
+      const auto first = static_cast<std::uint32_t>(std::countr_zero(bits));
+      const auto length = static_cast<std::uint32_t>(std::countr_one(bits >> first));
+      bits = length + first >= 64 ? 0 : bits & ~(((std::uint64_t{1} << length) - 1) << first);
+      const std::size_t begin = (word * 64 + first) * kPiece;
+      const std::size_t end = std::min((word * 64 + first + length) * kPiece, rowBytes_);
+      if (count > 0 && runs_[count - 1].end == begin)
+        runs_[count - 1].end = static_cast<std::uint32_t>(end);
+      else
+        runs_[count++] = PixelRun{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
+    }
+  }
+  ToPixels(count);
+  return {runs_.data(), count};
 }
 
 std::span<const PixelRun> ShownFrame::ChangedRuns(std::uint32_t row, const std::uint8_t* pixels) {
@@ -137,15 +176,18 @@ std::span<const PixelRun> ShownFrame::ChangedRuns(std::uint32_t row, const std::
       add(whole, bytes);
     }
   }
-  // Bytes to pixels: a pixel that a piece's edge cuts belongs to the run.
-  if (bytesPerPixel_ != 1) {
-    for (std::size_t index = 0; index < count; ++index) {
-      PixelRun& run = runs_[index];
-      run.first /= bytesPerPixel_;
-      run.end = (run.end + bytesPerPixel_ - 1) / bytesPerPixel_;
-    }
-  }
+  ToPixels(count);
   return {runs_.data(), count};
+}
+
+void ShownFrame::ToPixels(std::size_t count) {
+  // A pixel that a piece's edge cuts belongs to the run.
+  if (bytesPerPixel_ == 1) return;
+  for (std::size_t index = 0; index < count; ++index) {
+    PixelRun& run = runs_[index];
+    run.first /= bytesPerPixel_;
+    run.end = (run.end + bytesPerPixel_ - 1) / bytesPerPixel_;
+  }
 }
 
 }  // namespace platform

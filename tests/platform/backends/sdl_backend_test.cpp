@@ -587,4 +587,163 @@ TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
   }
 }
 
+// Where a frame differs from the frame shown before, piece by piece, as the stand-in marks it.
+struct Marks {
+  std::vector<std::uint64_t> words;
+  std::uint32_t wordsPerRow = 0;
+};
+
+Marks MarksBetween(const std::vector<std::uint8_t>& before, const TestFrame& frame) {
+  const std::size_t rowBytes = std::size_t{frame.width} * platform::BytesPerPixel(frame.depth);
+  const std::size_t pieces = (rowBytes + platform::kChangedPieceBytes - 1) / platform::kChangedPieceBytes;
+  Marks marks;
+  marks.wordsPerRow = static_cast<std::uint32_t>((pieces + 63) / 64);
+  marks.words.assign(std::size_t{marks.wordsPerRow} * frame.height, 0);
+  for (std::uint32_t row = 0; row < frame.height; ++row)
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      const std::size_t at = std::size_t{row} * frame.pitch + piece * platform::kChangedPieceBytes;
+      const std::size_t bytes = std::min<std::size_t>(platform::kChangedPieceBytes,
+                                                      rowBytes - piece * platform::kChangedPieceBytes);
+      if (std::memcmp(before.data() + at, frame.pixels.data() + at, bytes) != 0)
+        marks.words[row * marks.wordsPerRow + piece / 64] |= std::uint64_t{1} << (piece % 64);
+    }
+  return marks;
+}
+
+// Frames that say where they differ from an earlier frame, through random scripts: the window
+// takes a frame's word for it only when it still shows that earlier frame as it was. Frames
+// described against a frame that the window never showed, against the frame before the one shown,
+// after the window system lost the picture, after a resize, and frames without a word, at every
+// depth and scale: after every present the window shows what a whole conversion of the frame would.
+TEST_F(ScaledWindowTest, PresentTakesAFramesChangesOnlyFromTheFrameItShows) {
+  std::mt19937 random(4242);
+  for (int script = 0; script < 16; ++script) {
+    const std::uint32_t depth = std::array<std::uint32_t, 4>{8, 16, 24, 32}[script % 4];
+    const std::uint32_t scale = 1 + static_cast<std::uint32_t>(script / 4) % 4;
+    SCOPED_TRACE("script " + std::to_string(script) + ": depth " + std::to_string(depth) + ", scale " +
+                 std::to_string(scale));
+    // Wide enough for rows of more than 64 pieces at every depth.
+    const auto width = static_cast<std::uint32_t>(20 + random() % 300);
+    const auto height = static_cast<std::uint32_t>(10 + random() % 40);
+    platform::SdlBackend backend({depth, scale, width * scale, height * scale});
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("described", 1, 1, &area)) << backend.WindowFailure();
+    SDL_Window* window = FindWindow("described");
+    ASSERT_NE(window, nullptr);
+    TestFrame frame(area.width, area.height, depth, random);
+    std::uint64_t number = 0;
+    std::uint64_t shownNumber = 0;
+    std::vector<std::uint8_t> shown = frame.pixels;
+    auto change = [&] {
+      for (std::uint32_t count = 1 + random() % 30; count > 0; --count)
+        *(frame.At(random() % frame.width, random() % frame.height) +
+          random() % platform::BytesPerPixel(depth)) ^= static_cast<std::uint8_t>(1 + random() % 255);
+    };
+    auto present = [&](std::uint64_t since, const std::vector<std::uint8_t>& sinceFrame) {
+      const Marks marks = MarksBetween(sinceFrame, frame);
+      const platform::FrameChanges changes{since, marks.words.data(), marks.wordsPerRow};
+      platform::Frame view = frame.View();
+      view.number = ++number;
+      view.changes = &changes;
+      backend.Present(view);
+      shown = frame.pixels;
+      shownNumber = view.number;
+    };
+    backend.Present(frame.View());
+    for (int step = 0; step < 40; ++step) {
+      const std::uint32_t what = random() % 8;
+      if (what < 3) {
+        // What the demo's frames say: the changes since the frame shown.
+        change();
+        present(shownNumber, shown);
+      } else if (what == 3) {
+        // Since a frame that the window never showed.
+        change();
+        const std::vector<std::uint8_t> skipped = frame.pixels;
+        const std::uint64_t skippedNumber = ++number;
+        change();
+        present(skippedNumber, skipped);
+      } else if (what == 4) {
+        // Since the frame shown before the one shown now.
+        const std::vector<std::uint8_t> earlier = shown;
+        const std::uint64_t earlierNumber = shownNumber;
+        change();
+        present(shownNumber, shown);
+        change();
+        present(earlierNumber, earlier);
+      } else if (what == 5) {
+        ASSERT_NO_FATAL_FAILURE(Scribble(window));
+        ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, SDL_WINDOWEVENT_EXPOSED));
+        present(shownNumber, shown);
+      } else if (what == 6) {
+        // A resize that no event announces, the frame kept.
+        SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+        SDL_SetWindowSize(window, static_cast<int>(1 + random() % (330 * scale)),
+                          static_cast<int>(1 + random() % (60 * scale)));
+        SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
+        change();
+        present(shownNumber, shown);
+      } else {
+        // A frame without a word on its changes.
+        change();
+        platform::Frame view = frame.View();
+        view.number = ++number;
+        backend.Present(view);
+        shown = frame.pixels;
+        shownNumber = view.number;
+      }
+      ASSERT_EQ(WrongWindowPixels(window, frame, scale), 0) << "after step " << step << " (" << what << ")";
+    }
+  }
+}
+
+// F12 while the window shows a frame that came with its changes, which the window did not keep:
+// the screenshot is the next frame, kept whole for it, and the window shows that frame.
+TEST_F(ScaledWindowTest, AScreenshotOfAFrameNotKeptIsTheNextFrame) {
+  g_received = {};
+  std::mt19937 random(12);
+  TestFrame frame(40, 20, 8, random);
+  {
+    platform::SdlBackend::Settings settings{8, 1, 40, 20};
+    settings.screenshot = &ReceiveScreenshot;
+    platform::SdlBackend backend(settings);
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("pending", 1, 1, &area)) << backend.WindowFailure();
+    SDL_Window* window = FindWindow("pending");
+    ASSERT_NE(window, nullptr);
+    std::uint64_t number = 0;
+    std::vector<std::uint8_t> shown = frame.pixels;
+    auto present = [&](bool described) {
+      const Marks marks = MarksBetween(shown, frame);
+      const platform::FrameChanges changes{number, marks.words.data(), marks.wordsPerRow};
+      platform::Frame view = frame.View();
+      view.number = ++number;
+      view.changes = described ? &changes : nullptr;
+      backend.Present(view);
+      shown = frame.pixels;
+    };
+    present(false);
+    *frame.At(3, 4) ^= 0x5A;
+    present(true);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window);
+    key.key.keysym.sym = SDLK_F12;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    platform::Event event;
+    while (backend.PollEvent(&event)) {
+    }
+    *frame.At(30, 15) ^= 0x33;
+    present(true);
+    EXPECT_EQ(WrongWindowPixels(window, frame, 1), 0);
+  }
+  // The backend is gone, so its screenshot is written.
+  ASSERT_EQ(g_received.count, 1);
+  ASSERT_EQ(g_received.width, 40u);
+  ASSERT_EQ(g_received.height, 20u);
+  for (std::uint32_t y = 0; y < 20; ++y)
+    ASSERT_EQ(std::memcmp(g_received.pixels.data() + y * 40, frame.pixels.data() + y * frame.pitch, 40), 0)
+        << "row " << y;
+}
+
 }  // namespace

@@ -74,6 +74,66 @@ TEST(ShownFrameTest, ChangedPiecesBecomeRunsOfPixels) {
   }
 }
 
+// The pieces [0, end).
+std::vector<std::uint32_t> PiecesUpTo(std::uint32_t end) {
+  std::vector<std::uint32_t> pieces(end);
+  for (std::uint32_t piece = 0; piece < end; ++piece) pieces[piece] = piece;
+  return pieces;
+}
+
+// A row whose changed pieces are marked: the marked pieces become the runs, in pixels, neighbours
+// joined across the marks' words, a pixel cut by a piece's edge taken whole, marks past the row's
+// end left out. The kept frame is not brought up to date, so it is no longer handed out or
+// compared with; the next frame that is kept whole is kept again.
+TEST(ShownFrameTest, MarkedPiecesBecomeRunsOfPixels) {
+  struct Case {
+    const char* name;
+    std::uint32_t width;  // pixels
+    std::uint32_t bytesPerPixel;
+    std::vector<std::uint32_t> marked;  // pieces
+    const char* runs;
+  };
+  const Case cases[] = {
+      {"nothing marked", 100, 1, {}, ""},
+      {"the first piece", 100, 1, {0}, "[0,16)"},
+      {"two neighbours", 100, 1, {1, 2}, "[16,48)"},
+      {"one unmarked between", 100, 1, {0, 2}, "[0,16)[32,48)"},
+      {"the cut piece at the row's end", 100, 1, {6}, "[96,100)"},
+      {"a mark past the row's end", 100, 1, {5, 7, 63}, "[80,96)"},
+      {"the last piece of a word and the first of the next", 2100, 1, {63, 64}, "[1008,1040)"},
+      {"a word's every piece and the next's first", 2100, 1, PiecesUpTo(65), "[0,1040)"},
+      {"the last piece of the second word", 2100, 1, {127}, "[2032,2048)"},
+      {"32 bits: a piece is four pixels", 50, 4, {1}, "[4,8)"},
+      {"24 bits: pixels cut by the piece's edges", 50, 3, {1}, "[5,11)"},
+      {"24 bits: the row's last pixel", 50, 3, {9}, "[48,50)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::uint32_t rowBytes = test.width * test.bytesPerPixel;
+    std::vector<std::uint8_t> before(rowBytes);
+    for (std::uint32_t at = 0; at < rowBytes; ++at) before[at] = static_cast<std::uint8_t>(at * 7);
+    ShownFrame shown;
+    ASSERT_FALSE(shown.Prepare(test.width, 1, test.bytesPerPixel));
+    shown.Keep(0, before.data());
+    ASSERT_TRUE(shown.Prepare(test.width, 1, test.bytesPerPixel));
+    std::vector<std::uint64_t> marks(4, 0);
+    for (const std::uint32_t piece : test.marked) marks[piece / 64] |= std::uint64_t{1} << (piece % 64);
+    ASSERT_TRUE(shown.Shows(test.width, 1, test.bytesPerPixel));
+    ASSERT_NE(shown.Pixels(), nullptr);
+    const std::span<const PixelRun> runs = shown.MarkedRuns(marks.data());
+    EXPECT_EQ(Text({runs.begin(), runs.end()}), test.runs);
+    EXPECT_EQ(shown.Pixels(), nullptr);
+    EXPECT_TRUE(shown.Outdated());
+    EXPECT_TRUE(shown.Shows(test.width, 1, test.bytesPerPixel));
+    EXPECT_FALSE(shown.Shows(test.width + 1, 1, test.bytesPerPixel));
+    EXPECT_FALSE(shown.Prepare(test.width, 1, test.bytesPerPixel));
+    shown.Keep(0, before.data());
+    EXPECT_FALSE(shown.Outdated());
+    ASSERT_NE(shown.Pixels(), nullptr);
+    EXPECT_TRUE(shown.Prepare(test.width, 1, test.bytesPerPixel));
+  }
+}
+
 // The kept frame is compared with only while it is known to be what the window shows: a new
 // shape or Forget makes the next frame whole.
 TEST(ShownFrameTest, AnotherShapeOrForgetMeansWhole) {

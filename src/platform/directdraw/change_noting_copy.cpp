@@ -1,0 +1,131 @@
+#include "platform/directdraw/change_noting_copy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kPiece = kChangedPieceBytes;
+
+#if defined(__SSE2__)
+
+__m128i Load(const BYTE* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// All ones in the lanes where the two pieces hold the same byte.
+__m128i Equal(const BYTE* to, const BYTE* from) { return _mm_cmpeq_epi8(Load(to), Load(from)); }
+
+// True when four pieces in a row are the same in both: the common case, passed over at once.
+bool SameFourPieces(const BYTE* to, const BYTE* from) {
+  const __m128i equal = _mm_and_si128(_mm_and_si128(Equal(to, from), Equal(to + 16, from + 16)),
+                                      _mm_and_si128(Equal(to + 32, from + 32), Equal(to + 48, from + 48)));
+  return _mm_movemask_epi8(equal) == 0xFFFF;
+}
+
+// Copies the piece when it differs; true when it did.
+bool CopyWholePiece(BYTE* to, const BYTE* from) {
+  const __m128i piece = Load(from);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(piece, Load(to))) == 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), piece);
+  return true;
+}
+
+#else
+
+// The same in 64-bit words, where there are no SSE2 vectors (the web build).
+bool SameBytes(const BYTE* to, const BYTE* from, std::size_t bytes) {
+  std::uint64_t difference = 0;
+  for (std::size_t at = 0; at < bytes; at += 8) {
+    std::uint64_t wordTo = 0;
+    std::uint64_t wordFrom = 0;
+    std::memcpy(&wordTo, to + at, 8);
+    std::memcpy(&wordFrom, from + at, 8);
+    difference |= wordTo ^ wordFrom;
+  }
+  return difference == 0;
+}
+
+bool SameFourPieces(const BYTE* to, const BYTE* from) { return SameBytes(to, from, 4 * kPiece); }
+
+bool CopyWholePiece(BYTE* to, const BYTE* from) {
+  if (SameBytes(to, from, kPiece)) return false;
+  std::memcpy(to, from, kPiece);
+  return true;
+}
+
+#endif
+
+// A piece cut by the copy's edge: only the bytes within the copy are compared and written.
+bool CopyPartOfPiece(BYTE* to, const BYTE* from, std::size_t bytes) {
+  if (std::memcmp(to, from, bytes) == 0) return false;
+  std::memcpy(to, from, bytes);
+  return true;
+}
+
+void Mark(std::uint64_t* marks, std::size_t piece) { marks[piece / 64] |= std::uint64_t{1} << (piece % 64); }
+
+// Copies the bytes [left, end) of one screen row from `from` (which holds the row's byte `left`
+// first), marking the pieces that differed.
+void CopyRow(BYTE* row, std::size_t left, std::size_t end, const BYTE* from, std::uint64_t* marks) {
+  std::size_t at = left;
+  // The piece that the copy's left edge cuts, or a copy within one piece.
+  if (at % kPiece != 0 || end - at < kPiece) {
+    const std::size_t pieceEnd = std::min(at - at % kPiece + kPiece, end);
+    if (CopyPartOfPiece(row + at, from, pieceEnd - at)) Mark(marks, at / kPiece);
+    from += pieceEnd - at;
+    at = pieceEnd;
+  }
+  while (at + kPiece <= end) {
+    while (at + 4 * kPiece <= end && SameFourPieces(row + at, from)) {
+      at += 4 * kPiece;
+      from += 4 * kPiece;
+    }
+    if (at + kPiece > end) break;
+    if (CopyWholePiece(row + at, from)) Mark(marks, at / kPiece);
+    at += kPiece;
+    from += kPiece;
+  }
+  // The piece that the copy's right edge cuts.
+  if (at < end && CopyPartOfPiece(row + at, from, end - at)) Mark(marks, at / kPiece);
+}
+
+}  // namespace
+
+bool ChangeNotingCopy::Prepare(std::size_t rowBytes, std::uint32_t height) {
+  const std::size_t pieces = (rowBytes + kPiece - 1) / kPiece;
+  const std::size_t wordsPerRow = (pieces + 63) / 64;
+  try {
+    if (height != 0 && wordsPerRow > words_.max_size() / height) throw std::bad_alloc();
+    if (words_.size() < wordsPerRow * height) words_.resize(wordsPerRow * height);
+  } catch (const std::bad_alloc&) {
+    words_ = {};
+    wordsPerRow_ = 0;
+    height_ = 0;
+    return false;
+  }
+  wordsPerRow_ = wordsPerRow;
+  height_ = height;
+  return true;
+}
+
+void ChangeNotingCopy::Copy(BYTE* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top,
+                            const BYTE* from, std::size_t fromPitch, std::size_t bytes, std::uint32_t rows) {
+  std::fill(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(wordsPerRow_ * height_), 0);
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    const std::size_t screenRow = std::size_t{top} + row;
+    CopyRow(screen + screenRow * screenPitch, left, left + bytes, from + row * fromPitch,
+            words_.data() + screenRow * wordsPerRow_);
+  }
+}
+
+FrameChanges ChangeNotingCopy::Changes(std::uint64_t since) const {
+  return FrameChanges{since, words_.data(), static_cast<std::uint32_t>(wordsPerRow_)};
+}
+
+}  // namespace platform
