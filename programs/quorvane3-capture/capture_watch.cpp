@@ -14,10 +14,7 @@ replay::RunObserver CaptureWatch::Observer() {
 bool CaptureWatch::FrameShown(void* context, const platform::Frame& frame, std::uint64_t microseconds) {
   CaptureWatch& self = *static_cast<CaptureWatch*>(context);
   if (self.showProgress_) self.progress_.Pass(++self.frames_);
-  if (self.video_ == nullptr) return true;
-  // A failing video says so on stderr: the line makes way first.
-  if (CaptureVideo::FrameShown(self.video_, frame, microseconds)) return true;
-  return false;
+  return self.video_ == nullptr || CaptureVideo::FrameShown(self.video_, frame, microseconds);
 }
 
 bool CaptureWatch::Finished(void* context) {

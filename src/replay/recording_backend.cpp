@@ -20,13 +20,16 @@ bool RecordingBackend::OpenWindow(const char* title, std::uint32_t width, std::u
 
 void RecordingBackend::ShowWindow(bool show) { inner_->ShowWindow(show); }
 
+void RecordingBackend::Begin() {
+  if (begun_) return;
+  window_.clockFrequency = ClockFrequency();
+  writer_->Begin(window_, setupReadings_);
+  begun_ = true;
+  checkedAt_ = flushedAt_ = lastReading_;
+}
+
 void RecordingBackend::BeginEventPump() {
-  if (!begun_) {
-    window_.clockFrequency = ClockFrequency();
-    writer_->Begin(window_, setupReadings_);
-    begun_ = true;
-    checkedAt_ = flushedAt_ = lastReading_;
-  }
+  Begin();
   EndPass();
   // The text goes out at least once a second of the run, so that a crash loses at most that.
   if (lastReading_ - flushedAt_ >= frequency_) {
@@ -51,11 +54,7 @@ void RecordingBackend::EndPass() {
 }
 
 bool RecordingBackend::Finish() {
-  if (!begun_) {
-    window_.clockFrequency = ClockFrequency();
-    writer_->Begin(window_, setupReadings_);
-    begun_ = true;
-  }
+  Begin();
   EndPass();
   return writer_->Flush();
 }

@@ -36,6 +36,9 @@ class RecordingBackend final : public platform::Backend {
   void ReportOutOfMemory(const char* what) override;
 
  private:
+  // Writes the first line and the set-up's readings, once: at the first pass, or at the end of a
+  // run that never reached one.
+  void Begin();
   void EndPass();
 
   platform::Backend* inner_;

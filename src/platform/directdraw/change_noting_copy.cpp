@@ -4,9 +4,7 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/pixels/pieces.h"
 
 namespace platform {
 
@@ -14,52 +12,7 @@ namespace {
 
 constexpr std::size_t kPiece = kChangedPieceBytes;
 
-#if defined(__SSE2__)
-
-__m128i Load(const BYTE* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-// All ones in the lanes where the two pieces hold the same byte.
-__m128i Equal(const BYTE* to, const BYTE* from) { return _mm_cmpeq_epi8(Load(to), Load(from)); }
-
-// True when four pieces in a row are the same in both: the common case, passed over at once.
-bool SameFourPieces(const BYTE* to, const BYTE* from) {
-  const __m128i equal = _mm_and_si128(_mm_and_si128(Equal(to, from), Equal(to + 16, from + 16)),
-                                      _mm_and_si128(Equal(to + 32, from + 32), Equal(to + 48, from + 48)));
-  return _mm_movemask_epi8(equal) == 0xFFFF;
-}
-
-// Copies the piece when it differs; true when it did.
-bool CopyWholePiece(BYTE* to, const BYTE* from) {
-  const __m128i piece = Load(from);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(piece, Load(to))) == 0xFFFF) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), piece);
-  return true;
-}
-
-#else
-
-// The same in 64-bit words, where there are no SSE2 vectors (the web build).
-bool SameBytes(const BYTE* to, const BYTE* from, std::size_t bytes) {
-  std::uint64_t difference = 0;
-  for (std::size_t at = 0; at < bytes; at += 8) {
-    std::uint64_t wordTo = 0;
-    std::uint64_t wordFrom = 0;
-    std::memcpy(&wordTo, to + at, 8);
-    std::memcpy(&wordFrom, from + at, 8);
-    difference |= wordTo ^ wordFrom;
-  }
-  return difference == 0;
-}
-
-bool SameFourPieces(const BYTE* to, const BYTE* from) { return SameBytes(to, from, 4 * kPiece); }
-
-bool CopyWholePiece(BYTE* to, const BYTE* from) {
-  if (SameBytes(to, from, kPiece)) return false;
-  std::memcpy(to, from, kPiece);
-  return true;
-}
-
-#endif
+static_assert(kPiece == pieces::kPieceBytes);
 
 // A piece cut by the copy's edge: only the bytes within the copy are compared and written.
 bool CopyPartOfPiece(BYTE* to, const BYTE* from, std::size_t bytes) {
@@ -82,12 +35,12 @@ void CopyRow(BYTE* row, std::size_t left, std::size_t end, const BYTE* from, std
     at = pieceEnd;
   }
   while (at + kPiece <= end) {
-    while (at + 4 * kPiece <= end && SameFourPieces(row + at, from)) {
+    while (at + 4 * kPiece <= end && pieces::SameBlock(row + at, from)) {
       at += 4 * kPiece;
       from += 4 * kPiece;
     }
     if (at + kPiece > end) break;
-    if (CopyWholePiece(row + at, from)) Mark(marks, at / kPiece);
+    if (pieces::TakePiece(from, row + at)) Mark(marks, at / kPiece);
     at += kPiece;
     from += kPiece;
   }

@@ -5,64 +5,17 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/pixels/pieces.h"
 
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kPiece = ShownFrame::kPieceBytes;
-// Four pieces at once: the common case, a stretch of unchanged pieces, is passed over a block at
-// a time.
-constexpr std::size_t kBlock = 4 * kPiece;
-
-#if defined(__SSE2__)
-
-__m128i Load(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-bool SameBlock(const std::uint8_t* now, const std::uint8_t* kept) {
-  const __m128i equal01 =
-      _mm_and_si128(_mm_cmpeq_epi8(Load(now), Load(kept)), _mm_cmpeq_epi8(Load(now + 16), Load(kept + 16)));
-  const __m128i equal23 = _mm_and_si128(_mm_cmpeq_epi8(Load(now + 32), Load(kept + 32)),
-                                        _mm_cmpeq_epi8(Load(now + 48), Load(kept + 48)));
-  return _mm_movemask_epi8(_mm_and_si128(equal01, equal23)) == 0xFFFF;
-}
-
-// Takes the piece into the kept frame when it differs from the kept one; true when it did.
-bool TakePiece(const std::uint8_t* now, std::uint8_t* kept) {
-  const __m128i piece = Load(now);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(piece, Load(kept))) == 0xFFFF) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), piece);
-  return true;
-}
-
-#else
-
-// The same in 64-bit words, where there are no SSE2 vectors (the web build).
-template <std::size_t kBytes>
-bool Same(const std::uint8_t* now, const std::uint8_t* kept) {
-  std::uint64_t difference = 0;
-  for (std::size_t at = 0; at < kBytes; at += 8) {
-    std::uint64_t wordNow = 0;
-    std::uint64_t wordKept = 0;
-    std::memcpy(&wordNow, now + at, 8);
-    std::memcpy(&wordKept, kept + at, 8);
-    difference |= wordNow ^ wordKept;
-  }
-  return difference == 0;
-}
-
-bool SameBlock(const std::uint8_t* now, const std::uint8_t* kept) { return Same<kBlock>(now, kept); }
-
-bool TakePiece(const std::uint8_t* now, std::uint8_t* kept) {
-  if (Same<kPiece>(now, kept)) return false;
-  std::memcpy(kept, now, kPiece);
-  return true;
-}
-
-#endif
+static_assert(kPiece == pieces::kPieceBytes);
+constexpr std::size_t kBlock = pieces::kBlockBytes;
+using pieces::SameBlock;
+using pieces::TakePiece;
 
 }  // namespace
 
