@@ -18,6 +18,7 @@
 #include "allocation_counter.h"
 #include "app/render_frame.h"
 #include "demo_scene.h"
+#include "forwarding_backend.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/sdl_backend.h"
 
@@ -25,29 +26,15 @@ namespace {
 
 // The display's own backend for everything but the picture, which goes to the SDL window; it
 // takes the changes that the copy onto the screen finds, as the window does.
-class WindowShowingBackend final : public platform::Backend {
+class WindowShowingBackend final : public test_common::ForwardingBackend {
  public:
   WindowShowingBackend(platform::Backend& inner, platform::SdlBackend& window)
-      : inner_(inner), window_(window) {}
+      : ForwardingBackend(inner), window_(window) {}
 
-  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
-                  platform::ClientArea* area) override {
-    return inner_.OpenWindow(title, width, height, area);
-  }
-  void ShowWindow(bool show) override { inner_.ShowWindow(show); }
-  bool PollEvent(platform::Event* event) override { return inner_.PollEvent(event); }
   void Present(const platform::Frame& frame) override { window_.Present(frame); }
   bool TakesFrameChanges() const override { return true; }
-  void ShowMessageBox(const char* caption, const char* text) override {
-    inner_.ShowMessageBox(caption, text);
-  }
-  std::uint32_t DisplayBitsPerPixel() const override { return inner_.DisplayBitsPerPixel(); }
-  std::uint64_t ClockFrequency() const override { return inner_.ClockFrequency(); }
-  std::uint64_t ClockCount() const override { return inner_.ClockCount(); }
-  void SleepMilliseconds(std::uint32_t milliseconds) override { inner_.SleepMilliseconds(milliseconds); }
 
  private:
-  platform::Backend& inner_;
   platform::SdlBackend& window_;
 };
 

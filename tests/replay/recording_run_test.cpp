@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "forwarding_backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/win32/window_services.h"
 #include "replay/recording_backend.h"
@@ -37,23 +38,14 @@ bool KeepText(void* context, const char* text, std::size_t size) {
 // The headless backend on the clock of a real machine at 1 MHz, as the window's clock is: a sleep
 // of N ms lasts N ms and some 0.7 ms more, a frame's drawing some 0.2 ms, each give or take a
 // few microseconds.
-class MachineClockBackend final : public platform::Backend {
+class MachineClockBackend final : public test_common::ForwardingBackend {
  public:
-  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
-                  platform::ClientArea* area) override {
-    return inner_.OpenWindow(title, width, height, area);
-  }
-  void ShowWindow(bool show) override { inner_.ShowWindow(show); }
-  void BeginEventPump() override { inner_.BeginEventPump(); }
-  bool PollEvent(platform::Event* event) override { return inner_.PollEvent(event); }
+  explicit MachineClockBackend(platform::HeadlessBackend& headless) : ForwardingBackend(headless) {}
+
   void Present(const platform::Frame& frame) override {
-    inner_.Present(frame);
+    ForwardingBackend::Present(frame);
     now_ += 190 + random_() % 21;
   }
-  void ShowMessageBox(const char* caption, const char* text) override {
-    inner_.ShowMessageBox(caption, text);
-  }
-  std::uint32_t DisplayBitsPerPixel() const override { return inner_.DisplayBitsPerPixel(); }
   std::uint64_t ClockFrequency() const override { return 1000000; }
   std::uint64_t ClockCount() const override { return now_; }
   void SleepMilliseconds(std::uint32_t milliseconds) override {
@@ -61,7 +53,6 @@ class MachineClockBackend final : public platform::Backend {
   }
 
  private:
-  platform::HeadlessBackend inner_;
   std::mt19937 random_{11};
   std::uint64_t now_ = 123456789;  // the machine has been up for a while
 };
@@ -69,7 +60,8 @@ class MachineClockBackend final : public platform::Backend {
 // An hour of idle running: the loop's calls in each pass as the demo makes them, for 3600 s of
 // the clock. The text stays within 5 MB, reads back whole, and holds a check every second.
 TEST(RecordingRunTest, AnHourOfIdleRunningStaysSmall) {
-  MachineClockBackend machine;
+  platform::HeadlessBackend headless;
+  MachineClockBackend machine(headless);
   std::string text;
   replay::RecordingWriter writer(&KeepText, &text);
   replay::RecordingBackend recording(&machine, &writer);

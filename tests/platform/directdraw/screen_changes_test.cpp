@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forwarding_backend.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/directdraw/direct_draw.h"
@@ -26,25 +27,10 @@ namespace {
 // Passes everything on to the headless backend, keeps the frame shown last, and holds each frame
 // that says where it differs against it: the earlier frame must be the one shown last, and the
 // marked pieces exactly the ones that differ from it.
-class ChangeCheckingBackend final : public platform::Backend {
+class ChangeCheckingBackend final : public test_common::ForwardingBackend {
  public:
-  explicit ChangeCheckingBackend(platform::HeadlessBackend& inner) : inner_(inner) {}
+  explicit ChangeCheckingBackend(platform::HeadlessBackend& inner) : ForwardingBackend(inner) {}
 
-  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
-                  platform::ClientArea* area) override {
-    return inner_.OpenWindow(title, width, height, area);
-  }
-  void ShowWindow(bool show) override { inner_.ShowWindow(show); }
-  void BeginEventPump() override { inner_.BeginEventPump(); }
-  bool PollEvent(platform::Event* event) override { return inner_.PollEvent(event); }
-  void ShowMessageBox(const char* caption, const char* text) override {
-    inner_.ShowMessageBox(caption, text);
-  }
-  std::uint32_t DisplayBitsPerPixel() const override { return inner_.DisplayBitsPerPixel(); }
-  std::uint64_t ClockFrequency() const override { return inner_.ClockFrequency(); }
-  std::uint64_t ClockCount() const override { return inner_.ClockCount(); }
-  void SleepMilliseconds(std::uint32_t milliseconds) override { inner_.SleepMilliseconds(milliseconds); }
-  void ReportOutOfMemory(const char* what) override { inner_.ReportOutOfMemory(what); }
   bool TakesFrameChanges() const override { return true; }
 
   void Present(const platform::Frame& frame) override {
@@ -61,7 +47,7 @@ class ChangeCheckingBackend final : public platform::Backend {
     shownNumber_ = frame.number;
     shownWidth_ = frame.width;
     shownHeight_ = frame.height;
-    inner_.Present(frame);
+    ForwardingBackend::Present(frame);
   }
 
   // Whether the last frame came with its changes, and how many frames did.
@@ -93,7 +79,6 @@ class ChangeCheckingBackend final : public platform::Backend {
     }
   }
 
-  platform::HeadlessBackend& inner_;
   std::vector<std::uint8_t> shown_;
   std::uint64_t shownNumber_ = 0;
   std::uint32_t shownWidth_ = 0;
