@@ -17,6 +17,8 @@ FIRST_FRAME_LIMIT_S = 60
 # The demo moves one step a frame, however fast the machine draws them: the tests wait for what a
 # number of frames shows, up to this long, rather than for a time.
 PICTURE_LIMIT_S = 30
+# The page's whole download in bytes at most: index.html, its scripts and the module.
+PAGE_BYTES_AT_MOST = 400_000
 WELCOME_LINE = "Welcome to the Plinth/DX demo"
 WELCOME_LINE_Y = 360 + 120 - 8  # the console's one line, at its bottom, 360 px down the view
 
@@ -158,6 +160,9 @@ class DemoPageTest(unittest.TestCase):
         print("\nmeasured: " + json.dumps(measures))
         with open(places.OUTPUT_DIR / "web-measures.json", "w") as file:
             json.dump(measures, file)
+        # The whole page is one download, the module's WebAssembly inside its script: a page
+        # opened from disk cannot fetch another file. It is kept to 400 KB.
+        self.assertLessEqual(size, PAGE_BYTES_AT_MOST)
 
     def bend(self, shot):
         """The angle between the directions of the trail 10 to 30 and 60 to 90 pixels behind the
