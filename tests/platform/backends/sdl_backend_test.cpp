@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "files/png_writer.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
-#include "files/png_writer.h"
 
 namespace {
 
@@ -401,6 +401,14 @@ TEST_F(ScaledWindowTest, AWindowPictureWithoutMemoryIsSaidOnceAndTheDemoRunsOn) 
   EXPECT_EQ(WindowColour(surface, 0, 0), platform::LoadPixel(&pixel, 8));
 }
 
+// The random scripts run at every depth in turn, and at the next scale every four scripts.
+std::uint32_t ScriptDepth(int script) { return std::array<std::uint32_t, 4>{8, 16, 24, 32}[script % 4]; }
+std::uint32_t ScriptScale(int script) { return 1 + static_cast<std::uint32_t>(script / 4) % 4; }
+std::string ScriptTrace(int script) {
+  return "script " + std::to_string(script) + ": depth " + std::to_string(ScriptDepth(script)) + ", scale " +
+         std::to_string(ScriptScale(script));
+}
+
 // A frame of the display's depth that the tests change and show.
 struct TestFrame {
   std::uint32_t width = 0;
@@ -529,10 +537,9 @@ TEST_F(ScaledWindowTest, PresentConvertsOnlyWhatChanged) {
 TEST_F(ScaledWindowTest, PresentMatchesAWholeConversionThroughRandomScripts) {
   std::mt19937 random(1717);
   for (int script = 0; script < 24; ++script) {
-    const std::uint32_t depth = std::array<std::uint32_t, 4>{8, 16, 24, 32}[script % 4];
-    const std::uint32_t scale = 1 + static_cast<std::uint32_t>(script / 4) % 4;
-    SCOPED_TRACE("script " + std::to_string(script) + ": depth " + std::to_string(depth) + ", scale " +
-                 std::to_string(scale));
+    const std::uint32_t depth = ScriptDepth(script);
+    const std::uint32_t scale = ScriptScale(script);
+    SCOPED_TRACE(ScriptTrace(script));
     auto windowSide = [&] { return static_cast<int>(1 + random() % (90 * scale)); };
     platform::SdlBackend backend(
         {depth, scale, static_cast<std::uint32_t>(windowSide()), static_cast<std::uint32_t>(windowSide())});
@@ -618,10 +625,9 @@ Marks MarksBetween(const std::vector<std::uint8_t>& before, const TestFrame& fra
 TEST_F(ScaledWindowTest, PresentTakesAFramesChangesOnlyFromTheFrameItShows) {
   std::mt19937 random(4242);
   for (int script = 0; script < 16; ++script) {
-    const std::uint32_t depth = std::array<std::uint32_t, 4>{8, 16, 24, 32}[script % 4];
-    const std::uint32_t scale = 1 + static_cast<std::uint32_t>(script / 4) % 4;
-    SCOPED_TRACE("script " + std::to_string(script) + ": depth " + std::to_string(depth) + ", scale " +
-                 std::to_string(scale));
+    const std::uint32_t depth = ScriptDepth(script);
+    const std::uint32_t scale = ScriptScale(script);
+    SCOPED_TRACE(ScriptTrace(script));
     // Wide enough for rows of more than 64 pieces at every depth.
     const auto width = static_cast<std::uint32_t>(20 + random() % 300);
     const auto height = static_cast<std::uint32_t>(10 + random() % 40);
