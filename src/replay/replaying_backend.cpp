@@ -15,7 +15,20 @@ constexpr std::uint32_t kWaitingPauseMilliseconds = 20;
 
 }  // namespace
 
-ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace, Listener listener)
+std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesLeft) {
+  switch (how) {
+    case ReplayingBackend::Departure::kState:
+      return "the state differs";
+    case ReplayingBackend::Departure::kPicture:
+      return "the picture differs";
+    case ReplayingBackend::Departure::kEnded:
+      break;
+  }
+  return "the demo ended, and the recording goes on for " + std::to_string(passesLeft) + " more passes";
+}
+
+ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace,
+                                   Listener listener)
     : inner_(inner), script_(script), player_(script), pace_(pace), listener_(listener) {}
 
 double ReplayingBackend::RealSeconds() const {
@@ -93,8 +106,19 @@ void ReplayingBackend::CheckPass() {
   if (stateHeld && pictureHeld) {
     ++checksHeld_;
   } else if (listener_.departed != nullptr) {
-    listener_.departed(listener_.context, passes_, RecordedSeconds(), !stateHeld);
+    listener_.departed(listener_.context, passes_, RecordedSeconds(),
+                       stateHeld ? Departure::kPicture : Departure::kState);
   }
+}
+
+void ReplayingBackend::DemoEnded() {
+  if (demoEnded_) return;
+  demoEnded_ = true;
+  CheckPass();
+  // A demo that never ran a pass (no window) replayed nothing to depart from.
+  if (script_.recorded && !stopped_ && passes_ > 0 && passes_ < script_.Passes() &&
+      listener_.departed != nullptr)
+    listener_.departed(listener_.context, passes_, RecordedSeconds(), Departure::kEnded);
 }
 
 void ReplayingBackend::WatchPlayer() {
@@ -109,9 +133,10 @@ void ReplayingBackend::WatchPlayer() {
 void ReplayingBackend::WaitForPlayer() {
   if (waited_) return;
   waited_ = true;
-  std::fprintf(stderr, QUORVANE_DEMO_NAME ": the recording has ended after %" PRIu64
-                       " passes; press Escape or close the window to leave\n",
-               passes_);
+  std::fprintf(stderr,
+               QUORVANE_DEMO_NAME ": the %s has ended after %" PRIu64
+                                  " passes; press Escape or close the window to leave\n",
+               passes_ < script_.Passes() ? "demo" : "recording", passes_);
   while (!stopped_) {
     inner_->BeginEventPump();
     WatchPlayer();
@@ -122,7 +147,7 @@ void ReplayingBackend::WaitForPlayer() {
 }
 
 void ReplayingBackend::WaitAtEnd() {
-  CheckPass();
+  DemoEnded();
   if (pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
 }
 

@@ -6,6 +6,7 @@
 // reaches them.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
@@ -15,14 +16,21 @@ namespace replay {
 
 class ReplayingBackend final : public platform::Backend {
  public:
-  // What the replay tells its program. All are called at the start of a pass's message pump.
+  // How a replay departed from its recording.
+  enum class Departure : std::uint8_t {
+    kState,    // a check's hash of the demo's state differs
+    kPicture,  // a check's hash of the picture differs
+    kEnded,    // the demo ended, and the recorded one went on
+  };
+
+  // What the replay tells its program: at the start of a pass's message pump, and once the demo
+  // has ended (DemoEnded).
   struct Listener {
     void* context = nullptr;
     // Before the pass's events are taken: `passes` passes have run so far.
     void (*beginPass)(void* context, std::uint64_t passes) = nullptr;
-    // A check did not hold after pass `pass`, at `seconds` of the recorded time: the state
-    // departed, or else the picture did.
-    void (*departed)(void* context, std::uint64_t pass, double seconds, bool state) = nullptr;
+    // The replay departed from the recording after pass `pass`, at `seconds` of the recorded time.
+    void (*departed)(void* context, std::uint64_t pass, double seconds, Departure how) = nullptr;
   };
 
   // How a recording is played in a real window.
@@ -40,13 +48,19 @@ class ReplayingBackend final : public platform::Backend {
   std::uint64_t ChecksHeld() const { return checksHeld_; }
   double RealSeconds() const;
   double RealDrawingSeconds() const;
+  // The recorded time from the first pass's start to the clock's last reading, in seconds.
+  double RecordedSeconds() const;
   // True once the player asked to stop (Escape or the window's close) before the recording ended.
   bool Stopped() const { return stopped_; }
   // Compares the check that follows the pass under way, once; called at the next pass's start
-  // and by the program once the demo has ended.
+  // and by DemoEnded.
   void CheckPass();
-  // Once the demo has ended: compares the last pass's check, and a playback at the recorded pace
-  // waits for Escape or the window's close if it did not wait at the recording's end already.
+  // Called by the program once the demo has ended, before its own last words: compares the last
+  // pass's check, and a recording that goes on after that pass (unless the player stopped the
+  // playback) is a departure.
+  void DemoEnded();
+  // Once the demo has ended: a playback at the recorded pace waits for Escape or the window's
+  // close if it did not wait at the recording's end already.
   void WaitAtEnd();
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
@@ -65,7 +79,6 @@ class ReplayingBackend final : public platform::Backend {
 
  private:
   bool Playing() const { return pace_ != Pace::kNone; }
-  double RecordedSeconds() const;
   std::uint64_t RealCount() const;
   // Takes the wrapped window's own events: Escape or a close stops the playback.
   void WatchPlayer();
@@ -97,6 +110,11 @@ class ReplayingBackend final : public platform::Backend {
   bool waited_ = false;
   bool ended_ = false;  // every pass of the script has been handed out
   bool closeSent_ = false;
+  bool demoEnded_ = false;
 };
+
+// How a departure reads in the programs' lines: what differs, or that the recording goes on for
+// `passesLeft` more passes.
+std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesLeft);
 
 }  // namespace replay

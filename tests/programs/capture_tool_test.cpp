@@ -659,6 +659,55 @@ TEST_F(CaptureToolTest, WithoutAssetsTheRunLeavesNothingBesideTheProgramOrBehind
 
 }  // namespace
 
+// --verify succeeds only when every check of the input was reached and held; a recorded demo that
+// went on after the replayed one ended departed from it, --verify or not. A run that fails so
+// writes nothing.
+TEST_F(CaptureToolTest, OnlyARunThatReachedAndHeldEveryCheckIsVerified) {
+  const std::string demo = Read(std::string(QUORVANE_SOURCE_DIR) + "/docs/demo.qrec");
+  // Escape pressed in the recording's 97th pass, which the recorded demo did not see.
+  std::vector<std::string> lines = Lines(demo);
+  lines[99].insert(0, "+esc;");
+  std::string escaped;
+  for (const std::string& line : lines) escaped += line + "\n";
+  const std::string recording = Script(demo, "demo.qrec");
+  const std::string quits = Script(escaped, "escaped.qrec");
+  const std::string unchecked = Script(std::string(kRecording) + "start@5\n3*@10000,100\n", "unchecked.qrec");
+  const std::string script = Script("20*+right 3*.");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string said;  // the whole of stderr
+  };
+  const Case cases[] = {
+      {"--verify --input '" + recording + "'", 0, "quorvane3-capture: 9 of the input's 9 checks held\n"},
+      {"--verify --frames 200 --input '" + recording + "'", 1,
+       "quorvane3-capture: not verified: 2 of the input's 9 checks held, and the run ended after pass 200 of "
+       "720, before the others\n"},
+      // A shorter run of a recording is no departure, only not verified.
+      {"--frames 200 --input '" + recording + "'", 0, ""},
+      {"--verify --input '" + quits + "'", 1,
+       "quorvane3-capture: the replay departed from the recording after pass 97 (1.086 s recorded): the demo "
+       "ended, and the recording goes on for 623 more passes\n"},
+      {"--input '" + quits + "'", 1,
+       "quorvane3-capture: the replay departed from the recording after pass 97 (1.086 s recorded): the demo "
+       "ended, and the recording goes on for 623 more passes\n"},
+      {"--verify --input '" + unchecked + "'", 1,
+       "quorvane3-capture: nothing to verify: the input holds no checks\n"},
+      {"--verify --input '" + script + "'", 1,
+       "quorvane3-capture: nothing to verify: the input holds no checks\n"},
+      // A script's demo may end before the script does.
+      {"--input '" + Script("3*. +esc 10*.", "escape.txt") + "'", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = File("out.png");
+    const Result result = Run(c.arguments + " --out '" + out.string() + "'");
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_EQ(result.err, c.said) << c.arguments;
+    EXPECT_EQ(fs::exists(out), c.status == 0) << c.arguments;
+    fs::remove(out);
+  }
+}
+
 // The README's moving picture is the tool's, from the recording beside it: made again, it is the same
 // file byte for byte, and every check of the recording, made in the window, holds.
 TEST_F(CaptureToolTest, TheReadmesMovingPictureIsMadeAgainByteForByte) {
