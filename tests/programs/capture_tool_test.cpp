@@ -336,6 +336,9 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
       {"--out shot.jpg", "bad value \"shot.jpg\" for --out: expected a file name ending in .bmp or .png"},
       {"--out '" + File("missing/shot.bmp").string() + "'", "missing/shot.bmp"},
       {"--out '" + File("regular.txt/shot.png").string() + "'", "regular.txt/shot.png"},
+      // The video's directory is checked as the picture's is.
+      {"--video '" + File("missing/video.gif").string() + "'", "missing/video.gif"},
+      {"--video '" + File("regular.txt/video.gif").string() + "'", "regular.txt/video.gif"},
       {"--input '" + File("missing.txt").string() + "'", "missing.txt"},
       {"--input '" + File("folder").string() + "'", "is a directory, not a regular file"},
       {"--input '" + File("fifo.txt").string() + "'", "is a FIFO, not a regular file"},
@@ -441,9 +444,14 @@ TEST_F(CaptureToolTest, TheOutputReplacesOnlyARegularFileAndOnlyWhole) {
   fs::create_symlink("/dev/full", File("full.bmp"));
   fs::create_symlink(File("fifo.bmp"), File("to-fifo.png"));
   fs::create_symlink(File("nothing"), File("dangling.bmp"));
+  fs::create_directories(File("folder.gif/inside"));
+  fs::create_symlink(File("fifo.bmp"), File("to-fifo.gif"));
   const std::vector<std::string> before = Entries();
-  for (const char* name : {"fifo.bmp", "folder.png", "full.bmp", "to-fifo.png", "dangling.bmp"}) {
-    const Result result = Run("--state --frames 3 --out '" + File(name).string() + "'");
+  // The video is refused as the picture is.
+  for (const char* name :
+       {"fifo.bmp", "folder.png", "full.bmp", "to-fifo.png", "dangling.bmp", "folder.gif", "to-fifo.gif"}) {
+    const std::string option = std::string(name).ends_with(".gif") ? "--video" : "--out";
+    const Result result = Run("--state --frames 3 " + option + " '" + File(name).string() + "'");
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_EQ(Lines(result.err).size(), 1u) << name << ": " << result.err;
     EXPECT_NE(result.err.find(name), std::string::npos) << result.err;
