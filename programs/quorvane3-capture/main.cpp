@@ -1,6 +1,7 @@
 // quorvane3-capture: the demo's own WinMain, set-up, scene, loop and window procedure over the
 // headless backend, driven by a script of input, for reproducible pictures, bug reports and tests.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,11 +49,19 @@ int Print(const std::string& text) {
   return support::FlushStandardOutput(QUORVANE_CAPTURE_NAME) ? 0 : 1;
 }
 
+// Whether the two paths name one file, on one device with one inode, whatever the names.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 // Checks before the run that a file named for the tool to write can be written, and makes its path
 // absolute: the caller's, not the demo's working directory. One rule for every output: a directory
-// that cannot take it is a misuse (status 2), a name held by a directory, FIFO or device a
-// failure (status 1). 0 when it can be written.
-int CheckOutput(std::string* path) {
+// that cannot take it, or a name that leads to one of the inputs, is a misuse (status 2), a name
+// held by a directory, FIFO or device a failure (status 1). 0 when it can be written.
+int CheckOutput(std::string* path, const std::vector<std::string>& inputs) {
   std::error_code failed;
   const fs::path absolute = fs::absolute(*path, failed);
   if (failed) return Misuse("cannot write " + support::Quoted(*path) + ": " + failed.message());
@@ -66,6 +75,11 @@ int CheckOutput(std::string* path) {
       return Misuse(error);
     case files::OutputProblem::kTarget:
       return Failure(error);
+  }
+  for (const std::string& input : inputs) {
+    if (SameFile(target, input)) {
+      return Misuse("refusing to write " + support::Quoted(*path) + ": it is the input " + support::Quoted(input));
+    }
   }
   return 0;
 }
@@ -93,7 +107,7 @@ int Run(const std::vector<std::string>& arguments) {
   // Everything that can be known before the run is checked before it.
   for (std::string* output : {&options.run.out, &options.video}) {
     if (output->empty()) continue;
-    if (const int status = CheckOutput(output); status != 0) return status;
+    if (const int status = CheckOutput(output, options.inputs); status != 0) return status;
   }
   replay::Script script;
   std::string note;

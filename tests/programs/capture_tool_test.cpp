@@ -379,6 +379,44 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
   EXPECT_TRUE(fs::is_fifo(File("fifo.txt")));
 }
 
+// An output that is one of the inputs, by whatever name, is refused before the run and the input
+// is left as it was.
+TEST_F(CaptureToolTest, AnOutputThatIsAnInputIsRefused) {
+  const std::string script = "20*+right 3*.";
+  fs::create_directory(File("folder"));
+  const std::string png = Script(script, "run.png");
+  const std::string gif = Script(script, "run.gif");
+  fs::create_symlink(png, File("link.png"));
+  fs::create_hard_link(gif, File("hard.gif"));
+  struct Case {
+    std::string arguments;
+    std::string output;  // as the line names it
+    std::string input;
+  };
+  const Case cases[] = {
+      {"--input '" + png + "' --out '" + png + "'", png, png},
+      {"--input '" + png + "' --out '" + File("folder/../run.png").string() + "'", File("folder/../run.png"), png},
+      {"--input '" + png + "' --out '" + File("link.png").string() + "'", File("link.png"), png},
+      {"--input '" + File("link.png").string() + "' --out '" + png + "'", png, File("link.png")},
+      {"--input '" + gif + "' --video '" + gif + "'", gif, gif},
+      {"--input '" + gif + "' --video '" + File("hard.gif").string() + "'", File("hard.gif"), gif},
+      {"--input '" + Script(".", "first.txt") + "' --input '" + gif + "' --out '" + File("shot.png").string() +
+           "' --video '" + File("hard.gif").string() + "'",
+       File("hard.gif"), gif},
+  };
+  for (const Case& c : cases) {
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 2u) << c.arguments << ": " << result.err;
+    EXPECT_EQ(lines[0], "quorvane3-capture: refusing to write \"" + c.output + "\": it is the input \"" + c.input + "\"");
+    EXPECT_EQ(Read(png), script);
+    EXPECT_EQ(Read(gif), script);
+    EXPECT_TRUE(fs::is_symlink(File("link.png")));
+    EXPECT_FALSE(fs::exists(File("shot.png")));
+  }
+}
+
 // --help prints the usage and every option, one line each, and --version the name and version,
 // both on the standard output; they take effect where they stand and nothing runs.
 TEST_F(CaptureToolTest, HelpAndVersionExplainTheTool) {
