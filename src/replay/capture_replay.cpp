@@ -11,6 +11,7 @@
 #include "platform/pixels/display_palette.h"
 #include "platform/win32/window_services.h"
 #include "replay/replaying_backend.h"
+#include "replay/shown_time.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/standard_streams.h"
@@ -29,6 +30,7 @@ class CaptureRun {
     replaying_ = replaying;
     checks_ = script.Checks();
     passes_ = script.Passes();
+    shownTime_ = replay::ShownTime(replaying->ClockFrequency(), script.recorded);
   }
 
   // Called at the start of every pass's message pump. Before it, `pumps_` frames have run.
@@ -70,17 +72,15 @@ class CaptureRun {
   }
 
  private:
-  bool ReportFrame(std::uint64_t frame) const {
+  bool ReportFrame(std::uint64_t frame) {
     if (options_.observer.frameShown != nullptr) {
       const std::uint32_t depth = backend_->DisplayBitsPerPixel();
       const platform::Frame shown{backend_->Screen().data(), backend_->ScreenWidth() * (depth / 8),
                                   backend_->ScreenWidth(), backend_->ScreenHeight(), depth};
-      // The run's own clock: the recorded one, or the virtual one of a script.
-      const std::uint64_t frequency = replaying_->ClockFrequency();
-      const std::uint64_t ticks = replaying_->ClockCount() - clockStart_;
-      const auto microseconds = static_cast<std::uint64_t>(
-          static_cast<long double>(ticks) * 1000000.0L / static_cast<long double>(frequency));
-      if (!options_.observer.frameShown(options_.observer.context, shown, microseconds)) return false;
+      // The run's own clock, the recorded one or the virtual one of a script, as a playback shows it.
+      shownTime_.PassBegins(replaying_->ClockCount() - clockStart_);
+      if (!options_.observer.frameShown(options_.observer.context, shown, shownTime_.Microseconds()))
+        return false;
     }
     ReportState(frame);
     return true;
@@ -171,6 +171,7 @@ class CaptureRun {
   std::uint64_t clockStart_ = 0;
   std::uint64_t checks_ = 0;  // in the whole input
   std::uint64_t passes_ = 0;  // in the whole input
+  replay::ShownTime shownTime_{1, false};
 };
 
 void BeginPass(void* run, std::uint64_t) { static_cast<CaptureRun*>(run)->BeginPass(); }

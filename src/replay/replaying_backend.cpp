@@ -1,5 +1,6 @@
 #include "replay/replaying_backend.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -10,7 +11,8 @@
 namespace replay {
 namespace {
 
-// How often the end of a playback looks at the window while it waits for the player.
+// How often a playback looks at the window while it waits: for a pass's time, or for the player
+// at the end.
 constexpr std::uint32_t kWaitingPauseMilliseconds = 20;
 
 }  // namespace
@@ -29,7 +31,12 @@ std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesL
 
 ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace,
                                    Listener listener)
-    : inner_(inner), script_(script), player_(script), pace_(pace), listener_(listener) {}
+    : inner_(inner),
+      script_(script),
+      player_(script),
+      pace_(pace),
+      listener_(listener),
+      shownTime_(script.recorded ? script.window.clockFrequency : 1, script.recorded) {}
 
 double ReplayingBackend::RealSeconds() const {
   const std::uint64_t frequency = inner_->ClockFrequency();
@@ -75,10 +82,20 @@ void ReplayingBackend::BeginEventPump() {
   if (Playing()) {
     WatchPlayer();
     if (pace_ == Pace::kRecorded && !ended_) {
-      // The pass begins when it began in the recording, counted from the first pass.
-      const double due = static_cast<double>(clock_ - recordedStart_) / static_cast<double>(ClockFrequency());
+      // The pass begins when it began in the recording, counted from the first pass, with a long
+      // gap before it shown as a short pause; the player is heard all the while.
+      if (const std::uint64_t gap = shownTime_.PassBegins(clock_ - recordedStart_); gap != 0) {
+        std::fprintf(stderr,
+                     QUORVANE_DEMO_NAME
+                     ": %.3f s went by in the recording after pass %" PRIu64
+                     " (the window was hidden, or the machine slept): played as a pause of %" PRIu64 " s\n",
+                     static_cast<double>(gap) / static_cast<double>(ClockFrequency()), passes_,
+                     ShownTime::kLongGapShownSeconds);
+      }
+      const double due = shownTime_.Seconds();
       for (double early = due - RealSeconds(); early > 0.0005 && !stopped_; early = due - RealSeconds()) {
-        inner_->SleepMilliseconds(early > 0.002 ? static_cast<std::uint32_t>(early * 1000.0) - 1 : 0);
+        const double milliseconds = std::min(early * 1000.0 - 1.0, double{kWaitingPauseMilliseconds});
+        inner_->SleepMilliseconds(milliseconds >= 1.0 ? static_cast<std::uint32_t>(milliseconds) : 0);
         inner_->BeginEventPump();
         WatchPlayer();
       }

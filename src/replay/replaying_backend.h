@@ -11,6 +11,7 @@
 
 #include "platform/backends/backend.h"
 #include "replay/script.h"
+#include "replay/shown_time.h"
 
 namespace replay {
 
@@ -100,6 +101,7 @@ class ReplayingBackend final : public platform::Backend {
   // Playback: the real clock, where the recording's pace is held against it, and the stop.
   std::uint64_t realStart_ = 0;
   std::uint64_t recordedStart_ = 0;
+  ShownTime shownTime_;  // when each pass is due, counted from realStart_
   mutable std::uint64_t realDrawing_ = 0;
   mutable std::uint64_t realLastRead_ = 0;
   mutable bool passRead_ = false;

@@ -198,6 +198,35 @@ TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
   }
 }
 
+// A long gap in a recording (the machine slept) is played as a short pause and said in one line,
+// and whatever the recording says, the playback hears the player while it waits: Escape ends a
+// gap of seconds at once.
+TEST_F(PlaybackTest, AGapInTheRecordingNeitherHoldsUpNorDeafensThePlayback) {
+  const auto withGap = [&](const std::string& name, const std::string& gap) {
+    const std::string path = scratch_ + "/" + name;
+    std::ofstream(path) << "quorvane3-recording 1 size:800x600 at:112,84 depth:8 clock:1000000\n"
+                           "start@1000,20\nshow;@500,300\n3*@10000,400\n@"
+                        << gap << ",400\n3*@10000,400\n";
+    return path;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--play", withGap("hour.rec", "3600000000")}));
+  std::smatch said;
+  std::string errors;
+  ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
+  EXPECT_EQ(
+      errors,
+      "quorvane3: 3600.000 s went by in the recording after pass 5 (the window was hidden, or the machine "
+      "slept): played as a pause of 1 s\n"
+      "quorvane3: the recording has ended after 8 passes; press Escape or close the window to leave\n");
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+
+  ASSERT_NO_FATAL_FAILURE(
+      StartDemoProcess(EnvironmentWithDisplay(), {"--play", withGap("seconds.rec", "4900000")}));
+  ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(DemoErrors(), "");
+}
+
 TEST_F(PlaybackTest, KilledRecordingReplaysToItsLastWholeLine) {
   recording_ = scratch_ + "/killed.rec";
   ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));

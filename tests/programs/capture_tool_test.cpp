@@ -2,6 +2,7 @@
 // headless backend, driven by a script.
 
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -752,6 +753,52 @@ TEST_F(CaptureToolTest, OnlyARunThatReachedAndHeldEveryCheckIsVerified) {
     EXPECT_EQ(fs::exists(out), c.status == 0) << c.arguments;
     fs::remove(out);
   }
+}
+
+// The delays of a GIF's images, in centiseconds, as giflib reads them.
+std::vector<int> GifDelays(const fs::path& path) {
+  std::vector<int> delays;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << path << ": " << GifErrorString(error);
+    return delays;
+  }
+  if (DGifSlurp(gif) == GIF_OK) {
+    for (int image = 0; image < gif->ImageCount; ++image) {
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, image, &control);
+      delays.push_back(control.DelayTime);
+    }
+  } else {
+    ADD_FAILURE() << path << ": " << GifErrorString(gif->Error);
+  }
+  DGifCloseFile(gif, &error);
+  return delays;
+}
+
+// A recording whose clock jumps by an hour, or by nearly 2^63 counts (the machine slept, or the
+// demo was held up), makes a video of a frame or two a pass: each gap of more than five seconds is
+// shown as a pause of one second, as a playback shows it, and the rest keeps to the recorded clock.
+TEST_F(CaptureToolTest, ALongGapInARecordingIsOneShortFrameOfTheVideo) {
+  const std::string recording = Script(
+      "quorvane3-recording 1 size:320x240 depth:8 clock:1000000\nstart@1000\n"
+      "5*@10000,10\n@3600000000,10\n5*@10000,10\n@9000000000000000000,10\n5*@20000,10\n",
+      "gaps.qrec");
+  const fs::path video = File("gaps.gif");
+  // Should the video grow without end, a file size limit ends it soon.
+  const Result result = RunShell("trap '' XFSZ; ulimit -f 4096;",
+                                 "--assets '" + std::string(QUORVANE_BUILD_DIR) + "' --input '" + recording +
+                                     "' --video '" + video.string() + "'",
+                                 File("stdout.txt"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<int> delays = GifDelays(video);
+  EXPECT_LE(delays.size(), 17u);
+  // From the first frame to the last, then the last for as long as the one before it: 9 steps of
+  // 10.01 ms, 2 gaps shown as a second each and 6 steps of 20.01 ms, in centiseconds rounded.
+  int total = 0;
+  for (const int delay : delays) total += delay;
+  EXPECT_EQ(total, (9 * 10010 + 2 * 1000000 + 6 * 20010 + 5000) / 10000) << ::testing::PrintToString(delays);
 }
 
 // The README's moving picture is the tool's, from the recording beside it: made again, it is the same
