@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
 
   platform::SdlBackend::Settings settings = command.settings;
   settings.screenshot = &SaveScreenshot;
+  // A recording made on a larger screen is shown shrunk, in a window that fits this one.
+  settings.fitScreen = !command.play.empty();
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
   replay::RecordingWriter writer(&replay::RecordingFile::Write, &recordingFile);

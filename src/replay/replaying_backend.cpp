@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/pixels/shrunk_frame.h"
 #include "platform/win32/win32_types.h"
 #include "replay/run_hash.h"
 #include "support/program_identity.h"
@@ -59,8 +60,8 @@ bool ReplayingBackend::OpenWindow(const char* title, std::uint32_t width, std::u
   if (!script_.recorded) return inner_->OpenWindow(title, width, height, area);
   // The real window opens at the recorded size; the demo is told the recorded place and size
   // whatever the window system makes of it, as it was told then.
-  platform::ClientArea opened;
-  if (!inner_->OpenWindow(title, script_.window.area.width, script_.window.area.height, &opened)) return false;
+  if (!inner_->OpenWindow(title, script_.window.area.width, script_.window.area.height, &window_))
+    return false;
   if (area != nullptr) *area = script_.window.area;
   return true;
 }
@@ -144,6 +145,10 @@ void ReplayingBackend::WatchPlayer() {
     if (event.kind == platform::EventKind::Close ||
         (event.kind == platform::EventKind::KeyDown && event.virtualKey == VK_ESCAPE && !event.repeat))
       stopped_ = true;
+    if (event.kind == platform::EventKind::Resized || event.kind == platform::EventKind::Restored) {
+      window_.width = event.width;
+      window_.height = event.height;
+    }
   }
 }
 
@@ -158,7 +163,7 @@ void ReplayingBackend::WaitForPlayer() {
     inner_->BeginEventPump();
     WatchPlayer();
     // Shown again, so that a window uncovered or resized meanwhile shows the last picture.
-    if (lastFrame_.pixels != nullptr) inner_->Present(lastFrame_);
+    if (lastFrame_.pixels != nullptr) Show(lastFrame_);
     inner_->SleepMilliseconds(kWaitingPauseMilliseconds);
   }
 }
@@ -184,7 +189,7 @@ bool ReplayingBackend::PollEvent(platform::Event* event) {
 void ReplayingBackend::Present(const platform::Frame& frame) {
   // After the end of a playback the window keeps the recording's last picture.
   if (Playing() && (stopped_ || ended_)) return;
-  inner_->Present(frame);
+  Show(frame);
   lastFrame_ = frame;
   // Shown again while the player waits, by when its changes no longer say what they said.
   lastFrame_.changes = nullptr;
@@ -192,6 +197,12 @@ void ReplayingBackend::Present(const platform::Frame& frame) {
   if (pass_ != nullptr && pass_->checked) pictureHash_ = HashFrame(frame);
   // The last pass's picture is the one that the playback ends on.
   if (pace_ == Pace::kRecorded && passes_ == script_.Passes()) WaitForPlayer();
+}
+
+void ReplayingBackend::Show(const platform::Frame& frame) {
+  const std::uint32_t divisor =
+      Playing() ? platform::ShrinkDivisor(frame.width, frame.height, window_.width, window_.height) : 1;
+  inner_->Present(divisor == 1 ? frame : platform::ShrinkFrame(frame, divisor, &shrunk_));
 }
 
 void ReplayingBackend::ShowMessageBox(const char* caption, const char* text) {

@@ -81,8 +81,11 @@ class ReplayingBackend final : public platform::Backend {
  private:
   bool Playing() const { return pace_ != Pace::kNone; }
   std::uint64_t RealCount() const;
-  // Takes the wrapped window's own events: Escape or a close stops the playback.
+  // Takes the wrapped window's own events: Escape or a close stops the playback, and a new size
+  // of the window is followed.
   void WatchPlayer();
+  // Shows the frame in the wrapped window: a playback shows it whole, shrunk to fit the window.
+  void Show(const platform::Frame& frame);
   void WaitForPlayer();
 
   platform::Backend* inner_;
@@ -108,6 +111,8 @@ class ReplayingBackend final : public platform::Backend {
   bool passChecked_ = false;
   const std::vector<std::uint64_t> noReadings_;
   platform::Frame lastFrame_;
+  platform::ClientArea window_;       // the wrapped window's, in a playback
+  std::vector<std::uint8_t> shrunk_;  // the last frame shown shrunk
   bool stopped_ = false;
   bool waited_ = false;
   bool ended_ = false;  // every pass of the script has been handed out

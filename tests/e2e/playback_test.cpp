@@ -227,6 +227,40 @@ TEST_F(PlaybackTest, AGapInTheRecordingNeitherHoldsUpNorDeafensThePlayback) {
   EXPECT_EQ(DemoErrors(), "");
 }
 
+// A recording made in a window larger than the screen plays in a window that fits the screen,
+// showing every 4th pixel of every 4th row of the recorded picture: the replay itself, as the
+// capture tool makes it, at the recorded size.
+TEST_F(PlaybackTest, ARecordingLargerThanTheScreenIsShownShrunkToFit) {
+  const std::string recording = scratch_ + "/large.rec";
+  std::ofstream(recording) << "quorvane3-recording 1 size:2000x1500 at:0,0 depth:8 clock:1000000\n"
+                              "start@1000,20\nshow;@500,300\n+right;@10000,400\n40*@10000,400\n";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(640, 480, {"--play", recording}));
+  std::smatch said;
+  std::string errors;
+  ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(ReadWindowSize(x_, window_, &width, &height));
+  EXPECT_EQ(width, 500);
+  EXPECT_EQ(height, 375);
+  Screenshot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeShot("large", &shot));
+  ASSERT_EQ(Capture({"--input", recording, "--out", scratch_ + "/large.png"}, &errors), 0) << errors;
+  std::string reason;
+  tools_testing::PngPixels replayed;
+  ASSERT_TRUE(tools_testing::ReadPngPixels(scratch_ + "/large.png", &replayed, &reason)) << reason;
+  ASSERT_EQ(replayed.width, 2000u);
+  ASSERT_EQ(replayed.height, 1500u);
+  std::size_t differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      differing +=
+          (replayed.pixels[std::size_t{4} * y * 2000 + std::size_t{4} * x] & 0xFFFFFFu) != shot.At(x, y);
+  }
+  EXPECT_EQ(differing, 0u) << "the window does not show the recording's picture shrunk";
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
 TEST_F(PlaybackTest, KilledRecordingReplaysToItsLastWholeLine) {
   recording_ = scratch_ + "/killed.rec";
   ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
