@@ -103,7 +103,7 @@ class CaptureRun {
 
   // With --verify, whether every check of the input was reached, each having held (one that did
   // not has ended the run already); else one line saying what was not verified.
-  bool Verified() const {
+  bool Verifies() const {
     if (!options_.verify) return true;
     if (checks_ == 0) {
       std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": nothing to verify: the input holds no checks\n");
@@ -118,8 +118,6 @@ class CaptureRun {
                    held, checks_, replaying_->PassesReplayed(), passes_);
       return false;
     }
-    std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of the input's %" PRIu64 " checks held\n", held,
-                 checks_);
     return true;
   }
 
@@ -141,8 +139,12 @@ class CaptureRun {
     Quiet();
     if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
     // A run that was to be verified and was not writes nothing.
-    if (!Verified()) return 1;
+    if (!Verifies()) return 1;
     if (options_.observer.finished != nullptr && !options_.observer.finished(options_.observer.context)) return 1;
+    if (options_.verify) {
+      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of the input's %" PRIu64 " checks held\n",
+                   replaying_->ChecksHeld(), checks_);
+    }
     if (options_.out.empty()) return 0;
     const std::uint32_t width = backend_->ScreenWidth();
     const std::uint32_t height = backend_->ScreenHeight();
