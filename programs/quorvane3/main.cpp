@@ -101,20 +101,22 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   }
 }
 
-// What a playback saw: whether it departed from its recording.
+// What a playback saw: whether it departed from its recording of `passes` passes.
 struct Playback {
+  std::uint64_t passes = 0;
   bool departed = false;
 };
 
 // A playback that departs from its recording says so once and plays on; the demo then ends with
 // status 1.
-void Departed(void* context, std::uint64_t pass, double seconds, bool state) {
+void Departed(void* context, std::uint64_t pass, double seconds, replay::ReplayingBackend::Departure how) {
   auto& watch = *static_cast<Playback*>(context);
   if (watch.departed) return;
   watch.departed = true;
-  std::fprintf(stderr, QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
-                       " (%.3f s recorded): the %s differs\n",
-               pass, seconds, state ? "state" : "picture");
+  std::fprintf(stderr,
+               QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
+                                  " (%.3f s recorded): %s\n",
+               pass, seconds, replay::DepartureText(how, watch.passes - pass).c_str());
 }
 
 }  // namespace
@@ -178,11 +180,13 @@ int main(int argc, char** argv) {
 
   platform::SdlBackend::Settings settings = command.settings;
   settings.screenshot = &SaveScreenshot;
+  // A recording made on a larger screen is shown shrunk, in a window that fits this one.
+  settings.fitScreen = !command.play.empty();
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
   replay::RecordingWriter writer(&replay::RecordingFile::Write, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
-  Playback watch;
+  Playback watch{.passes = playback.Passes()};
   replay::ReplayingBackend replaying(
       &backend, playback, command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
       {.context = &watch, .beginPass = nullptr, .departed = &Departed});
@@ -215,6 +219,14 @@ int main(int argc, char** argv) {
                 seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
                 frames > 0 ? replaying.RealDrawingSeconds() * 1000.0 / static_cast<double>(frames) : 0.0);
     if (!support::FlushStandardOutput(QUORVANE_DEMO_NAME) && result == 0) result = 1;
+    // A speed that is not the whole recording's is no benchmark of it.
+    if (replaying.Stopped() && frames < playback.Passes()) {
+      std::fprintf(stderr,
+                   QUORVANE_DEMO_NAME ": the playback was stopped after pass %" PRIu64 " of %" PRIu64
+                                      ", before the recording's end\n",
+                   frames, playback.Passes());
+      result = 1;
+    }
   }
   if (watch.departed && result == 0) result = 1;
   // After the set-up's own messages, the reason that no window could be opened.

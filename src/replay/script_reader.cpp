@@ -25,7 +25,7 @@ constexpr std::uint64_t kLastCount = std::numeric_limits<std::int64_t>::max();
 constexpr support::NumberRange kKeyCodes{0, 0xFF};
 constexpr support::NumberRange kRepeatCounts{1, kMostPasses};
 constexpr support::NumberRange kDepths{8, 32};
-constexpr support::NumberRange kClockFrequencies{1, std::numeric_limits<std::uint64_t>::max()};
+constexpr support::NumberRange kClockFrequencies{1, kFastestClock};
 constexpr support::NumberRange kReadings{0, std::numeric_limits<std::uint64_t>::max()};
 // The farthest that a window's client area can be placed from the screen's corner.
 constexpr std::int32_t kFarthestPlace = 1 << 24;
@@ -103,6 +103,9 @@ bool ParseEvent(std::string_view token, platform::Event* event) {
   }
   return true;
 }
+
+// What some editors write before UTF-8 text: the byte order mark, U+FEFF.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The whitespace that separates tokens: that of the C locale.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -187,6 +190,8 @@ bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::s
     return false;
   }
   bytesRead_ += text.size();
+  // A byte order mark at the start is no token.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   if (script_->recorded) {
     *error = shown_ + " line 1: nothing can follow a recording, and this input follows one";
     return false;

@@ -16,6 +16,10 @@ namespace replay {
 inline constexpr std::string_view kRecordingName = "quorvane3-recording";
 inline constexpr std::uint32_t kRecordingVersion = 1;
 
+// A recording's clock makes at most this many counts a second: the demo takes the frequency as a
+// signed 64-bit number, and turns a count below it into milliseconds by multiplying it by 1000.
+inline constexpr std::uint64_t kFastestClock = 1'000'000'000'000'000;
+
 // The sides of a size:WxH, and of the capture tool's --size alike.
 inline constexpr support::NumberRange kSides{0, platform::kLargestClientSide};
 

@@ -330,6 +330,14 @@ std::int32_t SdlBackend::PicturePosition(int windowPixels) const {
   return windowPixels >= 0 ? windowPixels / scale : -((-windowPixels + scale - 1) / scale);
 }
 
+void SdlBackend::FitScreen(int* width, int* height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const int divisor = std::max((*width + usable.w - 1) / usable.w, (*height + usable.h - 1) / usable.h);
+  *width = (*width + divisor - 1) / divisor;
+  *height = (*height + divisor - 1) / divisor;
+}
+
 bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) {
   windowFailure_.clear();
   if (!StartVideo()) {
@@ -342,8 +350,9 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   const bool sizeGiven = settings_.width != 0 && settings_.height != 0;
   const std::uint64_t windowWidth = sizeGiven ? settings_.width : std::uint64_t{width} * settings_.scale;
   const std::uint64_t windowHeight = sizeGiven ? settings_.height : std::uint64_t{height} * settings_.scale;
-  const int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kLargestClientSide));
-  const int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kLargestClientSide));
+  int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kLargestClientSide));
+  int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kLargestClientSide));
+  if (settings_.fitScreen && !sizeGiven) FitScreen(&askedWidth, &askedHeight);
   // A fullscreen window keeps the size asked for as the one to come back to when it leaves
   // fullscreen.
   scale_ = settings_.fullscreen ? FullscreenScale(0) : settings_.scale;

@@ -48,6 +48,9 @@ class SdlBackend final : public Backend {
     // the largest that keeps the picture at least 800 x 600).
     bool scaleChosen = false;
     bool fullscreen = false;  // open the window fullscreen
+    // Shrink the first size asked for (not one given here) by the smallest whole number that fits
+    // it into the display's usable area, for a picture that the window shows shrunk as much.
+    bool fitScreen = false;
     // Where F12 and the Print key send the frame on screen; null: those keys do nothing.
     ScreenshotSink screenshot = nullptr;
   };
@@ -99,6 +102,9 @@ class SdlBackend final : public Backend {
 
   bool StartVideo();
   std::uint32_t PictureSize(int windowPixels) const;
+  // Shrinks the window size by the smallest whole number that fits it into the usable area of the
+  // first display, when that is known.
+  static void FitScreen(int* width, int* height);
   std::int32_t PicturePosition(int windowPixels) const;
   SDL_Surface* WindowSurface();
   // The window's own keys, which never reach the demo: F11 and Alt+Enter toggle fullscreen, F12
