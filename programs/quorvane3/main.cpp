@@ -121,6 +121,10 @@ void Departed(void* context, std::uint64_t pass, double seconds, bool state) {
 
 int main(int argc, char** argv) {
   support::ReserveStandardDescriptors();
+  // A write past a limit on the size of files (ulimit -f) fails with EFBIG instead of ending the
+  // demo: the screenshot or the recording says why it failed, and the demo runs on. Ignored before
+  // anything registers a handler for it, so that none is ever installed.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // As the first argument: only say whether the rest would run the demo, printing nothing: status
   // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
@@ -202,7 +206,8 @@ int main(int argc, char** argv) {
   platform::InstallBackend(nullptr);
   if (!command.record.empty()) {
     std::string error;
-    if (!recording.Finish() || !recordingFile.Close(&error)) {
+    const bool finished = recording.Finish();
+    if (!recordingFile.Close(&error) || !finished) {
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.empty() ? "the recording is incomplete" : error.c_str());
       if (result == 0) result = 1;
     }

@@ -167,5 +167,29 @@ TEST_F(RecordingTest, OneChangedEventDepartsAtTheFirstCheckAfterIt) {
   EXPECT_EQ(std::stoull(said[1]), checkedPass) << "changed in pass " << changedPass;
 }
 
+// Under a limit on the size of the files it writes (ulimit -f), a recording that reaches the limit
+// fails with one line naming the file and the reason; the signal that such a write raises does not
+// end the demo, which runs on and ends with status 1 for the recording it could not keep.
+TEST_F(RecordingTest, AFileSizeLimitFailsTheRecordingAndTheDemoRunsOn) {
+  constexpr std::uintmax_t kLimit = 4096;
+  launcher_ = {"prlimit", "--fsize=" + std::to_string(kLimit)};
+  recording_ = scratch_ + "/limited.rec";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 300));
+  const auto deadline = steady_clock::now() + milliseconds(20000);
+  std::error_code error;
+  while (std::filesystem::file_size(recording_, error) < kLimit && DemoRunning()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "the recording never reached the limit";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo did not end on Escape";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
+                                                             << DemoErrors();
+  EXPECT_EQ(DemoErrors(), "quorvane3: the recording \"" + recording_ + "\" is incomplete: File too large\n");
+}
+
 }  // namespace
 }  // namespace e2e

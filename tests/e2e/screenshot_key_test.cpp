@@ -1,5 +1,6 @@
 // F12 and the Print key write the frame on screen as a PNG at the picture's own size into the
-// user's pictures folder, one line on stderr naming it; the demo runs on.
+// user's pictures folder, one line on stderr naming it; the demo runs on, also when the file cannot
+// be written.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -88,6 +89,34 @@ TEST_F(ScreenshotKeyTest, F12AndPrintWriteTheFrameIntoThePicturesFolder) {
     const std::string frameTime = ReadFrameTime(picture, glyphs);
     EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
   }
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
+// Under a limit on the size of the files it writes (ulimit -f), the demo is not ended by the
+// signal that a write past the limit raises: the screenshot fails with one line naming the file
+// and the reason, leaves no file, and the demo runs on.
+TEST_F(ScreenshotKeyTest, AFileSizeLimitFailsTheScreenshotAndTheDemoRunsOn) {
+  const std::string home = scratch_ + "/home";
+  const std::string pictures = home + "/Pictures";
+  std::filesystem::create_directories(pictures);
+  demoEnvironment_["HOME"] = home;
+  demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+  // 1 KiB: less than any picture of the scene, more than the lines on stderr.
+  launcher_ = {"prlimit", "--fsize=1024"};
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  std::this_thread::sleep_for(milliseconds(300));
+
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F12"}));
+  const auto deadline = steady_clock::now() + milliseconds(10000);
+  while (DemoErrors().empty() && DemoRunning()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "the screenshot neither failed nor was saved";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(DemoRunning()) << "the demo ended; it printed:\n" << DemoErrors();
+  const std::regex failed("quorvane3: cannot save a screenshot: cannot write \"" + pictures +
+                          "/quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.png\": File too large\n");
+  EXPECT_TRUE(std::regex_match(DemoErrors(), failed)) << DemoErrors();
+  EXPECT_TRUE(Pictures(pictures).empty());
   ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }
 
