@@ -101,6 +101,14 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   }
 }
 
+// The recording's sink: the file, which says once, when it happens, why it could not take more;
+// the demo runs on.
+bool WriteRecording(void* file, const char* text, std::size_t size) {
+  if (replay::RecordingFile::Write(file, text, size)) return true;
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", static_cast<replay::RecordingFile*>(file)->Failure().c_str());
+  return false;
+}
+
 // What a playback saw: whether it departed from its recording.
 struct Playback {
   bool departed = false;
@@ -184,7 +192,7 @@ int main(int argc, char** argv) {
   settings.screenshot = &SaveScreenshot;
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
-  replay::RecordingWriter writer(&replay::RecordingFile::Write, &recordingFile);
+  replay::RecordingWriter writer(&WriteRecording, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
   Playback watch;
   replay::ReplayingBackend replaying(
@@ -205,10 +213,12 @@ int main(int argc, char** argv) {
   }
   platform::InstallBackend(nullptr);
   if (!command.record.empty()) {
+    // A run that never reached its loop (no window) records nothing, and an earlier file of the
+    // name stays as it was. A failure said while the demo ran is not said again.
     std::string error;
-    const bool finished = recording.Finish();
+    const bool finished = !recording.ReachedAPass() || recording.Finish();
     if (!recordingFile.Close(&error) || !finished) {
-      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.empty() ? "the recording is incomplete" : error.c_str());
+      if (!error.empty()) std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
       if (result == 0) result = 1;
     }
   }

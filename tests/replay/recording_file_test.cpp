@@ -1,0 +1,114 @@
+// The file that a recording goes into: an earlier file of its name stays as it was until the first
+// text is handed over, which then replaces it whole; later text is appended in place. Both ways of
+// making the run's own file are taken: without a name (where the file system allows it) and under
+// a temporary name.
+
+#include "replay/recording_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/output_file.h"
+#include "scratch_directory.h"
+
+namespace {
+
+constexpr char kEarlier[] = "precious\n";
+constexpr char kFirst[] = "quorvane3-recording 1 size:800x600 at:0,0 depth:8 clock:1000000\nstart@1\n.\n";
+constexpr char kSecond[] = "3*@10000,400\n";
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool Write(replay::RecordingFile* file, const std::string& text) {
+  return replay::RecordingFile::Write(file, text.data(), text.size());
+}
+
+struct FileWay {
+  const char* name;
+  bool unnamed;
+};
+
+void PrintTo(const FileWay& way, std::ostream* out) { *out << way.name; }
+
+class RecordingFileTest : public ::testing::TestWithParam<FileWay> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(scratch_.Path().empty()) << "no scratch directory";
+    files::UseUnnamedFiles(GetParam().unnamed);
+  }
+  void TearDown() override { files::UseUnnamedFiles(true); }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names = scratch_.Entries();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test_common::ScratchDirectory scratch_{"recording-file-test"};
+  const std::string path_ = scratch_.PathOf("run.rec");
+};
+
+// Opened and closed without any text (a run that never opened its window), or opened and not yet
+// given any: the earlier file is as it was, and nothing else is in its directory.
+TEST_P(RecordingFileTest, AnEarlierFileIsUntouchedUntilTheFirstText) {
+  std::ofstream(path_) << kEarlier;
+  {
+    replay::RecordingFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path_, &error)) << error;
+    EXPECT_EQ(Read(path_), kEarlier);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
+    EXPECT_TRUE(file.Close(&error)) << error;
+  }
+  EXPECT_EQ(Read(path_), kEarlier);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
+}
+
+// The first text replaces the earlier file whole, with its permissions, or makes the file; what
+// follows is appended; nothing but the recording is left in the directory.
+TEST_P(RecordingFileTest, TheFirstTextTakesTheNameAndTheRestIsAppended) {
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "replacing a file" : "a new file");
+    std::filesystem::remove(path_);
+    if (earlier) {
+      std::ofstream(path_) << kEarlier;
+      ::chmod(path_.c_str(), 0604);
+    }
+    replay::RecordingFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path_, &error)) << error;
+    ASSERT_TRUE(Write(&file, kFirst)) << file.Failure();
+    EXPECT_EQ(Read(path_), kFirst);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
+    ASSERT_TRUE(Write(&file, kSecond)) << file.Failure();
+    EXPECT_EQ(Read(path_), std::string(kFirst) + kSecond);
+    EXPECT_TRUE(file.Close(&error)) << error;
+    EXPECT_EQ(Read(path_), std::string(kFirst) + kSecond);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
+    struct stat status {};
+    ASSERT_EQ(::stat(path_.c_str(), &status), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(status.st_mode & 07777, earlier ? 0604u : 0644u & ~mask);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RecordingFileTest,
+                         ::testing::Values(FileWay{"Unnamed", true}, FileWay{"TemporaryName", false}),
+                         [](const ::testing::TestParamInfo<FileWay>& info) { return info.param.name; });
+
+}  // namespace
