@@ -188,6 +188,37 @@ TEST_F(RecordingTest, WithoutAWindowAnEarlierFileIsUntouched) {
   EXPECT_EQ(names, std::vector<std::string>{"precious.rec"});
 }
 
+// A second demo recording into the file that a running one records into is refused at once, with
+// one line and status 1, before its window opens; the first records on, and its file holds its run
+// whole, which the capture tool replays with every check.
+TEST_F(RecordingTest, ASecondDemoRecordingIntoTheSameFileIsRefused) {
+  recording_ = scratch_ + "/shared.rec";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
+  const auto deadline = steady_clock::now() + milliseconds(kCaptureLimitMs);
+  while (PassLines(ReadWholeFile(recording_)).empty()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "no pass reached the recording while the demo ran";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  std::string output;
+  std::string errors;
+  const int second = RunCommand({QUORVANE_E2E_DEMO, "--record", recording_}, EnvironmentWithDisplay(),
+                                scratch_, kCaptureLimitMs, &output, &errors);
+  EXPECT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 1) << DescribeStatus(second) << "\n" << errors;
+  EXPECT_EQ(errors,
+            "quorvane3: cannot record into \"" + recording_ + "\": another quorvane3 is recording into it\n");
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 300));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+
+  const std::string text = ReadWholeFile(recording_);
+  ASSERT_TRUE(text.starts_with("quorvane3-recording 1 ")) << text;
+  EXPECT_EQ(text.find("quorvane3-recording", 1), std::string::npos) << text;
+  EXPECT_NE(text.find("+esc"), std::string::npos) << "the run's end is not in the recording:\n" << text;
+  const int status = Capture({"--input", recording_, "--verify"}, &errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
+  EXPECT_NE(errors.find("checks held"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("cut off"), std::string::npos) << errors;
+}
+
 // Under a limit on the size of the files it writes (ulimit -f), a recording that reaches the limit
 // says so at once, in one line naming the file and the reason, and the demo runs on: the signal
 // that such a write raises does not end it. The file stops growing at its last whole batch of

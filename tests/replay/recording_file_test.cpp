@@ -107,6 +107,70 @@ TEST_P(RecordingFileTest, TheFirstTextTakesTheNameAndTheRestIsAppended) {
   }
 }
 
+// A file put under the name by something else after Open (an editor saving it anew) is replaced
+// all the same, and nothing is left beside it.
+TEST_P(RecordingFileTest, AFileThatTookTheNameMeanwhileIsReplaced) {
+  std::ofstream(path_) << kEarlier;
+  replay::RecordingFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(path_, &error)) << error;
+  std::ofstream(scratch_.PathOf("saved")) << "saved anew\n";
+  std::filesystem::rename(scratch_.PathOf("saved"), path_);
+  ASSERT_TRUE(Write(&file, kFirst)) << file.Failure();
+  EXPECT_TRUE(file.Close(&error)) << error;
+  EXPECT_EQ(Read(path_), kFirst);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
+}
+
+// One run at a time records into a name. A second is refused at Open while the first holds the
+// name or the earlier file that it is to replace, and at its first text when both opened while the
+// name was free; the file holds the first run's text alone. Once the first has closed its file, a
+// new run replaces it whole.
+TEST_P(RecordingFileTest, ASecondRunIntoTheSameNameIsRefused) {
+  const std::string refusal = "cannot record into \"" + path_ + "\": another quorvane3 is recording into it";
+  for (const bool earlier : {true, false}) {
+    for (const bool firstWritten : {true, false}) {
+      SCOPED_TRACE(std::string(earlier ? "replacing a file" : "a new file") +
+                   (firstWritten ? ", the first run's text written" : ", nothing written yet"));
+      std::filesystem::remove(path_);
+      if (earlier) std::ofstream(path_) << kEarlier;
+      replay::RecordingFile first;
+      replay::RecordingFile second;
+      std::string error;
+      ASSERT_TRUE(first.Open(path_, &error)) << error;
+      if (firstWritten) {
+        ASSERT_TRUE(Write(&first, kFirst)) << first.Failure();
+      }
+      if (earlier || firstWritten) {
+        EXPECT_FALSE(second.Open(path_, &error));
+        EXPECT_EQ(error, refusal);
+      } else {
+        // Both found the name free: the first text to arrive takes it.
+        ASSERT_TRUE(second.Open(path_, &error)) << error;
+        ASSERT_TRUE(Write(&first, kFirst)) << first.Failure();
+        EXPECT_FALSE(Write(&second, "second run\n"));
+        EXPECT_EQ(second.Failure(), refusal);
+        EXPECT_FALSE(second.Close(&error));
+        EXPECT_EQ(error, "");
+      }
+      EXPECT_EQ(Read(path_), firstWritten || !earlier ? kFirst : kEarlier);
+      if (!firstWritten && earlier) {
+        ASSERT_TRUE(Write(&first, kFirst)) << first.Failure();
+      }
+      ASSERT_TRUE(Write(&first, kSecond)) << first.Failure();
+      EXPECT_TRUE(first.Close(&error)) << error;
+      EXPECT_EQ(Read(path_), std::string(kFirst) + kSecond);
+      EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
+
+      replay::RecordingFile next;
+      ASSERT_TRUE(next.Open(path_, &error)) << error;
+      ASSERT_TRUE(Write(&next, kSecond)) << next.Failure();
+      EXPECT_TRUE(next.Close(&error)) << error;
+      EXPECT_EQ(Read(path_), kSecond);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RecordingFileTest,
                          ::testing::Values(FileWay{"Unnamed", true}, FileWay{"TemporaryName", false}),
                          [](const ::testing::TestParamInfo<FileWay>& info) { return info.param.name; });
