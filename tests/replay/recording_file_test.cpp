@@ -6,7 +6,10 @@
 #include "replay/recording_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +171,53 @@ TEST_P(RecordingFileTest, ASecondRunIntoTheSameNameIsRefused) {
       EXPECT_TRUE(next.Close(&error)) << error;
       EXPECT_EQ(Read(path_), kSecond);
     }
+  }
+}
+
+// A write that fails (here at a limit on the size of files, as on a full disk) says once which file
+// and why. Once the file has the name, what the failed write put out is cut off again, so that the
+// file ends with the last whole text, and nothing more is written; before, an earlier file is left
+// as it was and nothing is left beside it. The file is written in a child process that has the
+// limit.
+TEST_P(RecordingFileTest, AFailedWriteSaysWhyAndKeepsWhatWasWritten) {
+  struct Case {
+    const char* name;
+    rlimit limit;
+    const char* failure;  // after the file's quoted path
+    std::string kept;
+  };
+  const std::size_t firstSize = std::string(kFirst).size();
+  for (const Case& test :
+       {Case{"at the first text", {20, 20}, ": File too large; the file is left as it was", kEarlier},
+        Case{"after the first text",
+             {firstSize + 5, firstSize + 5},
+             ": File too large; what it holds replays",
+             kFirst}}) {
+    SCOPED_TRACE(test.name);
+    std::ofstream(path_) << kEarlier;
+    const bool early = test.kept == kEarlier;
+    const std::string failure = (early ? "cannot record into \"" : "the recording \"") + path_ +
+                                (early ? "\"" : "\" stops here") + test.failure;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      ::setrlimit(RLIMIT_FSIZE, &test.limit);
+      replay::RecordingFile file;
+      std::string error;
+      if (!file.Open(path_, &error)) ::_exit(2);
+      const bool first = Write(&file, kFirst);
+      const bool second = first && Write(&file, kSecond);
+      // Nothing is written after a failure, and the close does not say it again.
+      const bool stopped = !Write(&file, "\n") && !file.Close(&error) && error.empty();
+      ::_exit(first == early ? 3 : second ? 4 : !stopped ? 5 : file.Failure() != failure ? 6 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(path_), test.kept);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"run.rec"});
   }
 }
 
