@@ -264,16 +264,18 @@ std::string NamedDisplays() {
 
 SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
 
-SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
+SdlBackend::SdlBackend(const Settings& settings) : settings_(settings), screenshots_(settings.screenshot) {
   settings_.scale = std::clamp<std::uint32_t>(settings_.scale, 1, kMaxScale);
   scale_ = settings_.scale;
 }
 
 SdlBackend::~SdlBackend() {
-  // A screenshot being written is finished first.
-  if (screenshotWriter_.joinable()) screenshotWriter_.join();
   if (watching_) SDL_DelEventWatch(&SdlBackend::WatchWindowEvents, this);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // The window is gone at once; the screenshot being written is finished as the queue goes, and
+  // one that waits is let go.
+  if (screenshots_.Stop() > 0)
+    std::fputs(QUORVANE_DEMO_NAME ": the screenshot that waited is not saved: the demo ended\n", stderr);
   if (videoReady_) {
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -540,7 +542,7 @@ void SdlBackend::Present(const Frame& frame) {
   // is not kept either (a screenshot asked for waits for a frame that is).
   static_assert(kChangedPieceBytes == ShownFrame::kPieceBytes);
   const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  const FrameChanges* known = !screenshotPending_ && frame.changes != nullptr && frame.changes->since != 0 &&
+  const FrameChanges* known = screenshotsPending_ == 0 && frame.changes != nullptr && frame.changes->since != 0 &&
                                       frame.changes->since == shownNumber_ &&
                                       shown_.Shows(columns, rows, frameBytes)
                                   ? frame.changes
@@ -589,10 +591,7 @@ void SdlBackend::Present(const Frame& frame) {
   shownShape_ = shape;
   shownNumber_ = frame.number;
   surfaceTrusted_ = updated == 0;
-  if (screenshotPending_ && shown_.Pixels() != nullptr) {
-    screenshotPending_ = false;
-    TakeScreenshot();
-  }
+  for (; screenshotsPending_ > 0 && shown_.Pixels() != nullptr; --screenshotsPending_) HandOverScreenshot();
 }
 
 bool SdlBackend::TakeWindowKey(const SDL_Event& event) {
@@ -645,26 +644,28 @@ void SdlBackend::ToggleFullscreen() {
 
 void SdlBackend::TakeScreenshot() {
   if (settings_.screenshot == nullptr) return;
-  const std::uint8_t* shown = shown_.Pixels();
-  if (shown == nullptr && shown_.Outdated()) {
-    // The window shows a frame that was not kept: the next present keeps its frame and hands it over.
-    screenshotPending_ = true;
+  // Refused before the frame is copied: the loop never waits for a screenshot, and the memory held
+  // for them stays within two frames, counting those that wait for the next present.
+  if (!screenshots_.HasRoom(screenshotsPending_ + 1)) {
+    std::fputs(QUORVANE_DEMO_NAME ": no screenshot: one is being saved and another waits\n", stderr);
     return;
   }
-  if (shown == nullptr) {
+  if (shown_.Pixels() == nullptr && shown_.Outdated()) {
+    // The window shows a frame that was not kept: the next present keeps its frame and hands it over.
+    ++screenshotsPending_;
+    return;
+  }
+  if (shown_.Pixels() == nullptr) {
     std::fputs(QUORVANE_DEMO_NAME ": no screenshot: the window shows no picture yet\n", stderr);
     return;
   }
-  // One screenshot at a time: a second one waits for the first to be written.
-  if (screenshotWriter_.joinable()) screenshotWriter_.join();
-  const std::uint32_t width = shown_.Width();
+  HandOverScreenshot();
+}
+
+void SdlBackend::HandOverScreenshot() {
   const std::uint32_t height = shown_.Height();
-  const std::uint32_t bitsPerPixel = settings_.bitsPerPixel;
-  std::vector<std::uint8_t> pixels(shown, shown + shown_.RowBytes() * height);
-  screenshotWriter_ =
-      std::thread([sink = settings_.screenshot, width, height, bitsPerPixel](
-                      std::vector<std::uint8_t> frame) { sink(frame, width, height, bitsPerPixel); },
-                  std::move(pixels));
+  screenshots_.Add(std::vector<std::uint8_t>(shown_.Pixels(), shown_.Pixels() + shown_.RowBytes() * height),
+                   shown_.Width(), height, settings_.bitsPerPixel);
 }
 
 int SdlBackend::WatchWindowEvents(void* backend, SDL_Event* event) {
