@@ -1,6 +1,7 @@
 #include "platform/backends/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -539,10 +540,10 @@ void SdlBackend::Present(const Frame& frame) {
     shownNumber_ = 0;
   }
   // A frame that says where it differs from the one that the window shows needs no comparison, and
-  // is not kept either (a screenshot asked for waits for a frame that is).
+  // is not kept either (a screenshot asked for meanwhile is taken of the next frame presented).
   static_assert(kChangedPieceBytes == ShownFrame::kPieceBytes);
   const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  const FrameChanges* known = screenshotsPending_ == 0 && frame.changes != nullptr && frame.changes->since != 0 &&
+  const FrameChanges* known = frame.changes != nullptr && frame.changes->since != 0 &&
                                       frame.changes->since == shownNumber_ &&
                                       shown_.Shows(columns, rows, frameBytes)
                                   ? frame.changes
@@ -591,7 +592,8 @@ void SdlBackend::Present(const Frame& frame) {
   shownShape_ = shape;
   shownNumber_ = frame.number;
   surfaceTrusted_ = updated == 0;
-  for (; screenshotsPending_ > 0 && shown_.Pixels() != nullptr; --screenshotsPending_) HandOverScreenshot();
+  for (; screenshotsPending_ > 0; --screenshotsPending_)
+    HandOverScreenshot(frame.pixels, frame.pitch, columns, rows, frame.bitsPerPixel);
 }
 
 bool SdlBackend::TakeWindowKey(const SDL_Event& event) {
@@ -651,7 +653,7 @@ void SdlBackend::TakeScreenshot() {
     return;
   }
   if (shown_.Pixels() == nullptr && shown_.Outdated()) {
-    // The window shows a frame that was not kept: the next present keeps its frame and hands it over.
+    // The window shows a frame that was not kept: the next present hands its frame over.
     ++screenshotsPending_;
     return;
   }
@@ -659,13 +661,25 @@ void SdlBackend::TakeScreenshot() {
     std::fputs(QUORVANE_DEMO_NAME ": no screenshot: the window shows no picture yet\n", stderr);
     return;
   }
-  HandOverScreenshot();
+  HandOverScreenshot(shown_.Pixels(), shown_.RowBytes(), shown_.Width(), shown_.Height(),
+                     settings_.bitsPerPixel);
 }
 
-void SdlBackend::HandOverScreenshot() {
-  const std::uint32_t height = shown_.Height();
-  screenshots_.Add(std::vector<std::uint8_t>(shown_.Pixels(), shown_.Pixels() + shown_.RowBytes() * height),
-                   shown_.Width(), height, settings_.bitsPerPixel);
+void SdlBackend::HandOverScreenshot(const std::uint8_t* pixels, std::size_t pitch, std::uint32_t width,
+                                    std::uint32_t height, std::uint32_t bitsPerPixel) {
+  const std::size_t rowBytes = std::size_t{width} * BytesPerPixel(bitsPerPixel);
+  std::vector<std::uint8_t> copy;
+  copy.reserve(rowBytes * height);
+  // A large copy is made of huge pages where the system gives them: fresh memory costs a fault per
+  // page at its first touch, which at 16384 x 16384 made the copy twenty times slower.
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(copy.data());
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (start + copy.capacity()) & ~(kHugePage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  for (std::uint32_t row = 0; row < height; ++row)
+    copy.insert(copy.end(), pixels + row * pitch, pixels + row * pitch + rowBytes);
+  screenshots_.Add(std::move(copy), width, height, bitsPerPixel);
 }
 
 int SdlBackend::WatchWindowEvents(void* backend, SDL_Event* event) {

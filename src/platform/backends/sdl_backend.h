@@ -113,8 +113,9 @@ class SdlBackend final : public Backend {
   // frame when the window did not keep the one it shows, or refuses with a line when the queue has
   // no room.
   void TakeScreenshot();
-  // Hands a copy of the frame kept to the screenshot queue.
-  void HandOverScreenshot();
+  // Hands a copy of the picture, rows `pitch` bytes apart, to the screenshot queue.
+  void HandOverScreenshot(const std::uint8_t* pixels, std::size_t pitch, std::uint32_t width,
+                          std::uint32_t height, std::uint32_t bitsPerPixel);
   // SDL's event watch: a window event after which the window's picture must be made whole again.
   static int WatchWindowEvents(void* backend, SDL_Event* event);
 
@@ -144,7 +145,7 @@ class SdlBackend final : public Backend {
   // that picture (an expose, a resize, a minimise or restore).
   ShownFrame shown_;
   SurfaceShape shownShape_;
-  std::uint64_t shownNumber_ = 0;   // the number of the frame that the last present showed
+  std::uint64_t shownNumber_ = 0;       // the number of the frame that the last present showed
   std::size_t screenshotsPending_ = 0;  // asked for while the frame shown was not kept
   bool surfaceTrusted_ = false;
   bool watching_ = false;

@@ -746,7 +746,7 @@ TEST_F(ScaledWindowTest, PresentTakesAFramesChangesOnlyFromTheFrameItShows) {
 }
 
 // F12 while the window shows a frame that came with its changes, which the window did not keep:
-// the screenshot is the next frame, kept whole for it, and the window shows that frame.
+// the screenshot is the next frame, and the window shows that frame.
 TEST_F(ScaledWindowTest, AScreenshotOfAFrameNotKeptIsTheNextFrame) {
   g_received = {};
   std::mt19937 random(12);
