@@ -89,10 +89,15 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  const std::string folder = demo::ScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  const demo::ScreenshotFolder folder =
+      demo::FindScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR"));
+  if (!folder.fallback.empty()) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": no pictures folder (%s): the screenshot goes into the working directory\n",
+                 folder.fallback.c_str());
+  }
   std::string path;
   std::string error;
-  if (demo::SaveScreenshot(folder, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
+  if (demo::SaveScreenshot(folder.path, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
                             bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": screenshot saved as %s\n",
                  support::PrintableText(path).c_str());

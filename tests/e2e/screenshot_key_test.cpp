@@ -95,6 +95,31 @@ TEST_F(ScreenshotKeyTest, F12AndPrintWriteTheFrameIntoThePicturesFolder) {
   ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }
 
+// XDG_PICTURES_DIR in the environment, with no user-dirs file to set it otherwise, names the
+// folder, as for xdg-user-dir; the line names the file by its absolute path.
+TEST_F(ScreenshotKeyTest, ThePicturesFolderOfTheEnvironment) {
+  const std::string home = scratch_ + "/home";
+  const std::string shots = scratch_ + "/shots";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(shots);
+  demoEnvironment_["HOME"] = home;
+  demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+  demoEnvironment_["XDG_PICTURES_DIR"] = shots;
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F12"}));
+  const auto deadline = steady_clock::now() + milliseconds(10000);
+  while (DemoErrors().empty()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "the screenshot neither failed nor was saved";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  const std::vector<std::string> names = Pictures(shots);
+  ASSERT_EQ(names.size(), 1u) << DemoErrors();
+  EXPECT_EQ(DemoErrors(), "quorvane3: screenshot saved as " + shots + "/" + names[0] + "\n");
+  EXPECT_FALSE(std::filesystem::exists(home + "/Pictures"));
+}
+
 // F12 and Print five times and Escape at once, in a window of 16 megapixels (mostly off the
 // screen, so that the X server keeps up with the keys) whose PNGs take longer to write than the
 // keys take to come: one is written at a time and one more may wait, a press beyond is refused,
