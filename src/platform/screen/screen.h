@@ -17,8 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/backends/backend.h"
 #include "platform/pixels/changed_cells.h"
+#include "platform/pixels/frame.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/pixels/shown_frame.h"
 
