@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "support/program_identity.h"
+#include "support/regular_file.h"
+#include "support/signal_handling.h"
 
 namespace capture {
 namespace {
@@ -40,51 +42,24 @@ volatile std::sig_atomic_t g_shownColumns = 0;
 char g_blanks[256];
 
 // SIGINT and SIGTERM end the tool: the line shown is wiped first, so that the shell's prompt starts
-// on a clean line. Then the signal goes on as it would have: to the handler that was there before
-// (which removes the run's temporary names, and ends the process), or to the default action.
-constexpr int kWipingSignals[] = {SIGINT, SIGTERM};
-struct sigaction g_before[NSIG] = {};
-
-// Only calls that are safe in a signal handler.
+// on a clean line; the signal then goes on as it would have (support/signal_handling.h). Only
+// calls that are safe in a signal handler.
 void WipeOnSignal(int signal) {
-  const int savedErrno = errno;
+  if (signal != SIGINT && signal != SIGTERM) return;
   const std::sig_atomic_t shown = g_shownColumns;
   const std::sig_atomic_t columns = std::min(shown, static_cast<std::sig_atomic_t>(sizeof g_blanks - 2));
-  if (columns > 0) {
-    g_shownColumns = 0;
-    const int descriptor = g_shownDescriptor;
-    g_blanks[0] = '\r';
-    g_blanks[columns + 1] = '\r';
-    [[maybe_unused]] const ssize_t written = ::write(descriptor, g_blanks, static_cast<std::size_t>(columns) + 2);
-  }
-  if (g_before[signal].sa_handler != SIG_DFL && g_before[signal].sa_handler != SIG_IGN) {
-    g_before[signal].sa_handler(signal);
-  } else {
-    // The default action, once the handler returns and the signal is no longer blocked.
-    std::signal(signal, SIG_DFL);
-    raise(signal);
-  }
-  errno = savedErrno;
+  if (columns <= 0) return;
+  g_shownColumns = 0;
+  const int descriptor = g_shownDescriptor;
+  g_blanks[0] = '\r';
+  g_blanks[columns + 1] = '\r';
+  [[maybe_unused]] const ssize_t written =
+      ::write(descriptor, g_blanks, static_cast<std::size_t>(columns) + 2);
 }
 
 void WipeOnSignals() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
   std::memset(g_blanks, ' ', sizeof g_blanks);
-  struct sigaction action {};
-  action.sa_handler = &WipeOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : kWipingSignals) sigaddset(&action.sa_mask, signal);
-  for (const int signal : kWipingSignals) {
-    struct sigaction before {};
-    // A signal that the process ignores, or whose handler takes more than the number, is left be.
-    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN ||
-        (before.sa_flags & SA_SIGINFO) != 0)
-      continue;
-    g_before[signal] = before;
-    sigaction(signal, &action, nullptr);
-  }
+  support::AddCleanUpOnSignal(&WipeOnSignal);
 }
 
 // Appends the text to the line when the whole of it fits in `columns`.
@@ -203,19 +178,11 @@ void ProgressLine::Finish() {
 }
 
 void ProgressLine::Write(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor_, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      // A terminal that takes no more (gone, or not waited for) gets no more.
-      terminal_ = false;
-      nextLook_ = kNever;
-      Shown(0);
-      return;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  if (support::WriteAll(descriptor_, bytes, size)) return;
+  // A terminal that takes no more (gone, or not waited for) gets no more.
+  terminal_ = false;
+  nextLook_ = kNever;
+  Shown(0);
 }
 
 }  // namespace capture

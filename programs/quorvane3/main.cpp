@@ -28,6 +28,7 @@
 #include "replay/script_reader.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
+#include "support/signal_handling.h"
 #include "support/standard_streams.h"
 #include "programs/quorvane3/screenshot_file.h"
 
@@ -67,18 +68,15 @@ void OnStopSignal(int signal) {
 
 // SIGINT, SIGTERM and SIGHUP close the window as its close button does: the loop ends at its next
 // pass, ahead of any input that waits, everything is released and the demo exits with status 0;
-// should the pass be held up, the deadline (SIGALRM) ends the process with that status.
+// should the pass be held up, the deadline (SIGALRM) ends the process with that status. Temporary
+// names that a file writer holds are removed first (support/signal_handling.h).
 void HandleStopSignals() {
   sigevent expiry{};
   expiry.sigev_notify = SIGEV_SIGNAL;
   expiry.sigev_signo = SIGALRM;
   g_stopDeadlineMade = timer_create(CLOCK_MONOTONIC, &expiry, &g_stopDeadline) == 0;
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnStopDeadline;
-  sigaction(SIGALRM, &action, nullptr);
-  action.sa_handler = OnStopSignal;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  support::RespondToSignal(SIGALRM, &OnStopDeadline);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) support::RespondToSignal(signal, &OnStopSignal);
 }
 
 // Writes a screenshot into the user's pictures folder, named by the moment it was taken, and says
@@ -137,9 +135,9 @@ void Departed(void* context, std::uint64_t pass, double seconds, replay::Replayi
 int main(int argc, char** argv) {
   support::ReserveStandardDescriptors();
   // A write past a limit on the size of files (ulimit -f) fails with EFBIG instead of ending the
-  // demo: the screenshot or the recording says why it failed, and the demo runs on. Ignored before
-  // anything registers a handler for it, so that none is ever installed.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // demo: the screenshot or the recording says why it failed, and the demo runs on. Ignored, it is
+  // passed over by the clean-ups of the file writers, whichever of them comes first.
+  support::IgnoreSignal(SIGXFSZ);
 
   // As the first argument: only say whether the rest would run the demo, printing nothing: status
   // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo

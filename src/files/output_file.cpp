@@ -200,17 +200,9 @@ bool OutputFile::Write(const void* data, std::size_t size) {
 }
 
 bool OutputFile::WriteOut(const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      writeErrno_ = errno;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  if (support::WriteAll(fd_, data, size)) return true;
+  writeErrno_ = errno;
+  return false;
 }
 
 bool OutputFile::Commit(std::string* error) {

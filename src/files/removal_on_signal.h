@@ -1,11 +1,12 @@
 #pragma once
 // Names that a program puts on the disk for a while and that must not outlive it: a temporary
 // file, a working directory of its own. While one is registered, a SIGHUP, SIGINT, SIGPIPE,
-// SIGTERM or SIGXFSZ that would end the process removes it first, and then ends the process by the
-// same signal, as it would have ended without (a shell reports 130 for SIGINT, 143 for SIGTERM). A
-// signal that the process was started ignoring stays ignored, and one that the program handles
-// itself goes on to the program's handler after the removal. SIGKILL cannot be caught: what must
-// not be left even then has to stay without a name (see OutputFile).
+// SIGTERM or SIGXFSZ removes it first, as a clean-up of the process's one signal handler
+// (support/signal_handling.h), and then ends the process by the same signal, as it would have
+// ended without (a shell reports 130 for SIGINT, 143 for SIGTERM). A signal that the process was
+// started ignoring stays ignored, and one that the program answers itself goes on to the program's
+// response after the removal, whichever of the two was set up first. SIGKILL cannot be caught:
+// what must not be left even then has to stay without a name (see OutputFile).
 
 #include <string>
 

@@ -139,16 +139,7 @@ bool RecordingFile::Write(void* file, const char* text, std::size_t size) {
 }
 
 bool RecordingFile::Append(const char* text, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor_, text, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return support::WriteAll(descriptor_, text, size);
 }
 
 bool RecordingFile::MakeNamedFile() {

@@ -35,4 +35,9 @@ const char* FileKind(mode_t mode);
 // read(2), started again when a signal interrupts it before anything was read.
 ssize_t ReadRetrying(int descriptor, void* buffer, std::size_t size);
 
+// Writes all `size` bytes with write(2), going on after a part written and after a signal that
+// interrupts it. False, with errno, at the first failure (EIO should a write take nothing); the
+// bytes before it may have been written.
+bool WriteAll(int descriptor, const void* data, std::size_t size);
+
 }  // namespace support

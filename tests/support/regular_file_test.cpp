@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,56 @@ TEST(RegularFileTest, OpensARegularFileInBlockingModeWithItsSize) {
   EXPECT_EQ(missing.descriptor, -1);
   EXPECT_EQ(missing.error, ENOENT);
   EXPECT_FALSE(missing.notRegular);
+}
+
+// A write into a pipe that a slow reader empties, interrupted all the while by a timer's signal:
+// every byte arrives, in order, through parts and interruptions.
+void Interrupted(int) {}
+
+TEST(RegularFileTest, WriteAllGoesOnAfterPartsAndInterruptions) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::vector<unsigned char> bytes(std::size_t{1} << 20);
+  for (std::size_t index = 0; index < bytes.size(); ++index)
+    bytes[index] = static_cast<unsigned char>(index * 7 + index / 251);
+  std::vector<unsigned char> arrived;
+  std::thread reader([&] {
+    unsigned char chunk[4096];
+    for (;;) {
+      const ssize_t got = support::ReadRetrying(ends[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      arrived.insert(arrived.end(), chunk, chunk + got);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  struct sigaction action {};
+  struct sigaction before {};
+  action.sa_handler = &Interrupted;  // no SA_RESTART: a write that waits is interrupted
+  sigaction(SIGALRM, &action, &before);
+  const itimerval every{{0, 500}, {0, 500}};
+  setitimer(ITIMER_REAL, &every, nullptr);
+  const bool written = support::WriteAll(ends[1], bytes.data(), bytes.size());
+  const itimerval stop{};
+  setitimer(ITIMER_REAL, &stop, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(arrived == bytes);
+}
+
+TEST(RegularFileTest, WriteAllSaysWhyAWriteFailed) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+  const std::vector<unsigned char> bytes(std::size_t{1} << 20);
+  errno = 0;
+  EXPECT_FALSE(support::WriteAll(ends[1], bytes.data(), bytes.size()));  // the pipe fills
+  EXPECT_EQ(errno, EAGAIN);
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_FALSE(support::WriteAll(ends[1], bytes.data(), 1));
+  EXPECT_EQ(errno, EBADF);
 }
 
 }  // namespace

@@ -382,8 +382,8 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
   }
   // Keys arrive as key events only; no text-input machinery is wanted.
   SDL_StopTextInput();
-  lookupFormat_ = 0;
-  shown_.Forget();
+  screen_.ForgetPaletteLookup();
+  screen_.Forget();
   if (!watching_) {
     SDL_AddEventWatch(&SdlBackend::WatchWindowEvents, this);
     watching_ = true;
@@ -511,18 +511,15 @@ void SdlBackend::Present(const Frame& frame) {
   if (window_ == nullptr || frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
   SDL_Surface* surface = WindowSurface();
   if (surface == nullptr || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
-    shown_.Forget();
+    screen_.Forget();
     return;
   }
   const SDL_PixelFormat* format = surface->format;
-  // The palette's values in the window's format: worked out once, again only if the format changes.
-  if (frame.bitsPerPixel == 8 && lookupFormat_ != format->format) {
-    for (std::size_t index = 0; index < paletteLookup_.size(); ++index) {
-      const auto pixel = static_cast<std::uint8_t>(index);
-      paletteLookup_[index] = MapColour(format, LoadPixel(&pixel, 8));
-    }
-    lookupFormat_ = format->format;
-  }
+  const std::uint32_t* lookup =
+      frame.bitsPerPixel == 8
+          ? screen_.PaletteLookup(format->format,
+                                  [format](std::uint32_t rgb) { return MapColour(format, rgb); })
+          : nullptr;
   const std::uint32_t scale = scale_;
   const auto windowWidth = static_cast<std::uint32_t>(std::max(surface->w, 0));
   const auto windowHeight = static_cast<std::uint32_t>(std::max(surface->h, 0));
@@ -533,7 +530,7 @@ void SdlBackend::Present(const Frame& frame) {
                               windowHeight,
                               scale,
                               frame.bitsPerPixel,
-                              paletteLookup_.data()};
+                              lookup};
   // The part of the frame that the window shows; the last column and row of blocks may be cut by
   // the window's edge.
   const std::uint32_t columns = std::min(frame.width, (windowWidth + scale - 1) / scale);
@@ -544,53 +541,24 @@ void SdlBackend::Present(const Frame& frame) {
   // still the one that the last present left.
   const SurfaceShape shape{surface,        surface->pixels, surface->w, surface->h,
                            surface->pitch, format->format,  scale};
-  if (!surfaceTrusted_ || shape != shownShape_) {
-    shown_.Forget();
-    shownNumber_ = 0;
-  }
-  // A frame that says where it differs from the one that the window shows needs no comparison, and
-  // is not kept either (a screenshot asked for meanwhile is taken of the next frame presented).
-  static_assert(kChangedPieceBytes == ShownFrame::kPieceBytes);
-  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  const FrameChanges* known = frame.changes != nullptr && frame.changes->since != 0 &&
-                                      frame.changes->since == shownNumber_ &&
-                                      shown_.Shows(columns, rows, frameBytes)
-                                  ? frame.changes
-                                  : nullptr;
-  const bool changesOnly = known != nullptr || shown_.Prepare(columns, rows, frameBytes);
+  if (!surfaceTrusted_ || shape != shownShape_) screen_.Forget();
   // The window system hears of the changes as rectangles of a grid: the cells that the changed
   // runs touch, neighbours in a row of cells joined. Its own work grows with the pixels it copies
   // and with the rectangles it is given, so the cells are small but not tiny: 32 x 8 picture
   // pixels, and 16 x 4 when each is a block of window pixels (measured under Xvfb, where these
   // cost it the least at 800 x 600 and at 3840 x 2160 at scale 3).
-  changedCells_.Begin(columns, rows, scale == 1 ? 5 : 4, scale == 1 ? 3 : 2);
-  if (changedRects_.size() < changedCells_.MostRects()) changedRects_.resize(changedCells_.MostRects());
-  for (std::uint32_t row = 0; row < rows; ++row) {
-    const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
-    if (!changesOnly) {
-      shown_.Keep(row, from);
-      picture.Show(from, row, 0, columns, visibleWidth);
-      continue;
-    }
-    const std::span<const PixelRun> runs =
-        known != nullptr ? shown_.MarkedRuns(known->words + std::size_t{row} * known->wordsPerRow)
-                         : shown_.ChangedRuns(row, from);
-    for (const PixelRun& run : runs) {
-      picture.Show(from, row, run.first, run.end, visibleWidth);
-      changedCells_.Add(run);
-    }
-    changedCells_.EndRow(row);
-  }
+  const Screen::Cells cells = scale == 1 ? Screen::Cells{5, 3} : Screen::Cells{4, 2};
+  const bool changesOnly = screen_.Present(
+      frame, columns, rows, &cells,
+      [picture, visibleWidth](std::uint32_t row, const std::uint8_t* from, std::uint32_t first,
+                              std::uint32_t end) { picture.Show(from, row, first, end, visibleWidth); });
   // In window pixels, cut by the window's edges.
-  const std::span<const PixelRect> changed = changedCells_.Rects();
+  const std::span<const PixelRect> changed = screen_.WindowRects(scale, visibleWidth, windowHeight);
+  if (changedRects_.size() < changed.size()) changedRects_.resize(changed.size());
   for (std::size_t index = 0; index < changed.size(); ++index) {
     const PixelRect& rect = changed[index];
-    const std::uint32_t left = rect.x * scale;
-    const std::uint32_t top = rect.y * scale;
-    changedRects_[index] =
-        SDL_Rect{static_cast<int>(left), static_cast<int>(top),
-                 static_cast<int>(std::min((rect.x + rect.width) * scale, visibleWidth) - left),
-                 static_cast<int>(std::min((rect.y + rect.height) * scale, windowHeight) - top)};
+    changedRects_[index] = SDL_Rect{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                                    static_cast<int>(rect.width), static_cast<int>(rect.height)};
   }
   const std::size_t rectCount = changed.size();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -599,7 +567,6 @@ void SdlBackend::Present(const Frame& frame) {
                                                                      static_cast<int>(rectCount))
                                       : 0;
   shownShape_ = shape;
-  shownNumber_ = frame.number;
   surfaceTrusted_ = updated == 0;
   for (; screenshotsPending_ > 0; --screenshotsPending_)
     HandOverScreenshot(frame.pixels, frame.pitch, columns, rows, frame.bitsPerPixel);
@@ -661,17 +628,17 @@ void SdlBackend::TakeScreenshot() {
     std::fputs(QUORVANE_DEMO_NAME ": no screenshot: one is being saved and another waits\n", stderr);
     return;
   }
-  if (shown_.Pixels() == nullptr && shown_.Outdated()) {
+  const ShownFrame& shown = screen_.Shown();
+  if (shown.Pixels() == nullptr && shown.Outdated()) {
     // The window shows a frame that was not kept: the next present hands its frame over.
     ++screenshotsPending_;
     return;
   }
-  if (shown_.Pixels() == nullptr) {
+  if (shown.Pixels() == nullptr) {
     std::fputs(QUORVANE_DEMO_NAME ": no screenshot: the window shows no picture yet\n", stderr);
     return;
   }
-  HandOverScreenshot(shown_.Pixels(), shown_.RowBytes(), shown_.Width(), shown_.Height(),
-                     settings_.bitsPerPixel);
+  HandOverScreenshot(shown.Pixels(), shown.RowBytes(), shown.Width(), shown.Height(), settings_.bitsPerPixel);
 }
 
 void SdlBackend::HandOverScreenshot(const std::uint8_t* pixels, std::size_t pitch, std::uint32_t width,

@@ -7,7 +7,6 @@
 // and the events report are the window's divided by the scale (a size rounded up, so that the
 // picture covers the whole window), and Present enlarges the picture to the window.
 
-#include <array>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +15,7 @@
 
 #include "platform/backends/backend.h"
 #include "platform/backends/screenshot_queue.h"
-#include "platform/pixels/changed_cells.h"
-#include "platform/pixels/shown_frame.h"
+#include "platform/screen/screen.h"
 
 struct SDL_Rect;
 struct SDL_Surface;
@@ -142,22 +140,16 @@ class SdlBackend final : public Backend {
   int failedHeight_ = 0;
   static volatile std::sig_atomic_t closeRequested_;
   std::int32_t lastQueuedRepeat_ = 0;  // the SDL key of the auto-repeat that came last into SDL's queue
-  // The window's pixel value of each palette entry, for the 8-bit display mode, and the window
-  // format it was built for.
-  std::array<std::uint32_t, 256> paletteLookup_{};
-  std::uint32_t lookupFormat_ = 0;
-  // The frame that the window shows, so that a present converts only what differs from it; the
-  // window's picture as the last present left it; false once the window system may have changed
-  // that picture (an expose, a resize, a minimise or restore).
-  ShownFrame shown_;
+  // The frame that the window shows, its number, the palette lookup and the changed rectangles;
+  // the window's picture as the last present left it; false once the window system may have
+  // changed that picture (an expose, a resize, a minimise or restore).
+  Screen screen_;
   SurfaceShape shownShape_;
-  std::uint64_t shownNumber_ = 0;       // the number of the frame that the last present showed
   std::size_t screenshotsPending_ = 0;  // asked for while the frame shown was not kept
   bool surfaceTrusted_ = false;
   bool watching_ = false;
-  // Where a present changed the picture, and the same in window pixels for the window system;
-  // both keep their memory and grow only with the client area.
-  ChangedCells changedCells_;
+  // The changed rectangles as the window system takes them; the memory grows only with the client
+  // area.
   std::vector<SDL_Rect> changedRects_;
 };
 

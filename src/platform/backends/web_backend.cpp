@@ -116,16 +116,27 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* change, v
   return EM_FALSE;
 }
 
+// A 0xRRGGBB colour as the canvas's RGBA bytes, read as one little-endian word.
+std::uint32_t Rgba(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
+}
+
+// Converts the pixels [first, end) of a frame's row into the row of RGBA pixels.
+void ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first, std::uint32_t end,
+                std::uint32_t bitsPerPixel, const std::uint32_t* lookup) {
+  if (bitsPerPixel == 8) {
+    ConvertRow8To32(from + first, to + first, end - first, lookup);
+    return;
+  }
+  const std::uint32_t frameBytes = BytesPerPixel(bitsPerPixel);
+  for (std::uint32_t column = first; column < end; ++column)
+    to[column] = Rgba(LoadPixel(from + std::size_t{column} * frameBytes, bitsPerPixel));
+}
+
 }  // namespace
 
 WebBackend::WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale, KeyTest takesKey)
-    : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale), takesKey_(takesKey) {
-  for (std::size_t index = 0; index < paletteRgba_.size(); ++index) {
-    const auto pixel = static_cast<std::uint8_t>(index);
-    const std::uint32_t rgb = LoadPixel(&pixel, 8);
-    paletteRgba_[index] = ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
-  }
-}
+    : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale), takesKey_(takesKey) {}
 
 WebBackend::~WebBackend() {
   if (listening_) emscripten_html5_remove_all_event_listeners();
@@ -170,53 +181,22 @@ void WebBackend::Present(const Frame& frame) {
   if (frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
   const std::size_t count = std::size_t{frame.width} * frame.height;
   if (rgba_.size() < count) rgba_.resize(count);
-  const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
+  // Each palette entry as the canvas's RGBA bytes, read as one little-endian word.
+  const std::uint32_t* lookup = screen_.PaletteLookup(0, &Rgba);
   // Only what differs from the frame shown before is converted, and the page puts only the
   // rectangle that holds the changes on the canvas; a frame of another size is converted whole.
-  const bool changesOnly = shown_.Prepare(frame.width, frame.height, frameBytes);
-  std::uint32_t left = frame.width;
-  std::uint32_t right = 0;
-  std::uint32_t top = frame.height;
-  std::uint32_t bottom = 0;
-  for (std::uint32_t row = 0; row < frame.height; ++row) {
-    const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
-    std::uint32_t* to = rgba_.data() + std::size_t{row} * frame.width;
-    if (!changesOnly) {
-      shown_.Keep(row, from);
-      ConvertRun(from, to, 0, frame.width, frame.bitsPerPixel);
-      continue;
-    }
-    const std::span<const PixelRun> runs = shown_.ChangedRuns(row, from);
-    if (runs.empty()) continue;
-    for (const PixelRun& run : runs) ConvertRun(from, to, run.first, run.end, frame.bitsPerPixel);
-    left = std::min(left, runs.front().first);
-    right = std::max(right, runs.back().end);
-    top = std::min(top, row);
-    bottom = row + 1;
-  }
-  if (!changesOnly) {
-    left = 0;
-    right = frame.width;
-    top = 0;
-    bottom = frame.height;
-  }
+  const std::uint32_t width = frame.width;
+  const std::uint32_t bitsPerPixel = frame.bitsPerPixel;
+  std::uint32_t* rgba = rgba_.data();
+  screen_.Present(frame, frame.width, frame.height, nullptr,
+                  [rgba, width, bitsPerPixel, lookup](std::uint32_t row, const std::uint8_t* from,
+                                                      std::uint32_t first, std::uint32_t end) {
+                    ConvertRun(from, rgba + std::size_t{row} * width, first, end, bitsPerPixel, lookup);
+                  });
+  const PixelRect& changed = screen_.Bounds();
   WebShowFrame(rgba_.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
-               static_cast<int>(scale_), static_cast<int>(left), static_cast<int>(top),
-               static_cast<int>(right > left ? right - left : 0),
-               static_cast<int>(bottom > top ? bottom - top : 0));
-}
-
-void WebBackend::ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first,
-                            std::uint32_t end, std::uint32_t bitsPerPixel) const {
-  if (bitsPerPixel == 8) {
-    ConvertRow8To32(from + first, to + first, end - first, paletteRgba_.data());
-    return;
-  }
-  const std::uint32_t frameBytes = BytesPerPixel(bitsPerPixel);
-  for (std::uint32_t column = first; column < end; ++column) {
-    const std::uint32_t rgb = LoadPixel(from + std::size_t{column} * frameBytes, bitsPerPixel);
-    to[column] = ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | 0xFF000000u;
-  }
+               static_cast<int>(scale_), static_cast<int>(changed.x), static_cast<int>(changed.y),
+               static_cast<int>(changed.width), static_cast<int>(changed.height));
 }
 
 void WebBackend::ShowMessageBox(const char* caption, const char* text) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
-#include "platform/pixels/shown_frame.h"
+#include "platform/screen/screen.h"
 #include "platform/win32/win32_types.h"
 
 namespace platform {
@@ -59,9 +59,6 @@ class WebBackend final : public Backend {
 
  private:
   void Sleep(std::uint32_t milliseconds);
-  // Converts the pixels [first, end) of a frame's row into the row of RGBA pixels.
-  void ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first, std::uint32_t end,
-                  std::uint32_t bitsPerPixel) const;
 
   static constexpr std::size_t kQueueCapacity = 256;
 
@@ -75,12 +72,11 @@ class WebBackend final : public Backend {
   std::array<Event, kQueueCapacity> events_{};
   std::size_t firstEvent_ = 0;
   std::size_t eventCount_ = 0;
-  // Each palette entry as the canvas's RGBA bytes, read as one little-endian word.
-  std::array<std::uint32_t, 256> paletteRgba_{};
   // The frame in RGBA; it keeps its memory and grows only with the client area.
   std::vector<std::uint32_t> rgba_;
-  // The frame that rgba_ holds, so that a present converts only what differs from it.
-  ShownFrame shown_;
+  // The frame that rgba_ holds, so that a present converts only what differs from it, and the
+  // palette lookup.
+  Screen screen_;
 };
 
 }  // namespace platform

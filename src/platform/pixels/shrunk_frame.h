@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/pixels/frame.h"
 
 namespace platform {
 
