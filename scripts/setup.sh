@@ -11,6 +11,7 @@ set -euo pipefail
 demo_packages=(
   build-essential     # g++ and make
   cmake
+  ninja-build         # every preset builds with Ninja
   pkg-config
   libsdl2-dev         # the real window
   libpng-dev          # the capture tool's PNG pictures
@@ -21,7 +22,7 @@ demo_packages=(
 )
 web_packages=(
   cmake
-  make
+  ninja-build
   python3             # serves the page
   nodejs              # runs Emscripten's JavaScript steps
   emscripten          # the web build
