@@ -132,7 +132,7 @@ const std::string kHelp = QUORVANE_CAPTURE_USAGE "\n"
     "  --frames N               passes in all (default: the script's length, at least 1)\n"
     "  --out FILE.bmp|FILE.png  after the last frame, write the client area as BMP or PNG\n"
     "  --state                  after every frame, print one JSON line of the worm, camera and controls\n"
-    "  --verify                 at the end, say on stderr how many of a recording's checks held\n"
+    "  --verify                 at the end, say how many of the input's checks held; fail unless all did\n"
     "  --video FILE.gif         write the run as an animated GIF at its recorded pace (depth 8 only)\n"
     "  --every N                with --video: take every Nth frame, N from " + support::RangeText(kEvery) +
                                " (default 1)\n"

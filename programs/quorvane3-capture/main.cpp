@@ -1,6 +1,7 @@
 // quorvane3-capture: the demo's own WinMain, set-up, scene, loop and window procedure over the
 // headless backend, driven by a script of input, for reproducible pictures, bug reports and tests.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,41 @@ int Print(const std::string& text) {
   return support::FlushStandardOutput(QUORVANE_CAPTURE_NAME) ? 0 : 1;
 }
 
+// Whether the two paths name one file, on one device with one inode, whatever the names.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// Checks before the run that a file named for the tool to write can be written, and makes its path
+// absolute: the caller's, not the demo's working directory. One rule for every output: a directory
+// that cannot take it, or a name that leads to one of the inputs, is a misuse (status 2), a name
+// held by a directory, FIFO or device a failure (status 1). 0 when it can be written.
+int CheckOutput(std::string* path, const std::vector<std::string>& inputs) {
+  std::error_code failed;
+  const fs::path absolute = fs::absolute(*path, failed);
+  if (failed) return Misuse("cannot write " + support::Quoted(*path) + ": " + failed.message());
+  *path = absolute.string();
+  std::string target;
+  std::string error;
+  switch (files::CheckOutputPath(*path, &target, &error)) {
+    case files::OutputProblem::kNone:
+      break;
+    case files::OutputProblem::kDirectory:
+      return Misuse(error);
+    case files::OutputProblem::kTarget:
+      return Failure(error);
+  }
+  for (const std::string& input : inputs) {
+    if (SameFile(target, input)) {
+      return Misuse("refusing to write " + support::Quoted(*path) + ": it is the input " + support::Quoted(input));
+    }
+  }
+  return 0;
+}
+
 // The demo's bitmaps that come with the program: installed, in the data directory found at the
 // same place relative to the program as at build time; in the build tree, beside the program,
 // where the build copies them.
@@ -68,22 +104,10 @@ int Run(const std::vector<std::string>& arguments) {
   if (request == capture::Request::kHelp) return Print(capture::kHelp);
   if (request == capture::Request::kVersion) return Print(support::VersionLine(QUORVANE_CAPTURE_NAME) + "\n");
 
-  // Everything that can be known before the run is checked before it. The picture's path is the
-  // caller's, not the demo's working directory.
-  if (!options.run.out.empty()) {
-    std::error_code failed;
-    const fs::path out = fs::absolute(options.run.out, failed);
-    if (failed) return Misuse("cannot write " + support::Quoted(options.run.out) + ": " + failed.message());
-    options.run.out = out.string();
-    std::string target;
-    switch (files::CheckOutputPath(options.run.out, &target, &error)) {
-      case files::OutputProblem::kNone:
-        break;
-      case files::OutputProblem::kDirectory:
-        return Misuse(error);
-      case files::OutputProblem::kTarget:
-        return Failure(error);
-    }
+  // Everything that can be known before the run is checked before it.
+  for (std::string* output : {&options.run.out, &options.video}) {
+    if (output->empty()) continue;
+    if (const int status = CheckOutput(output, options.inputs); status != 0) return status;
   }
   replay::Script script;
   std::string note;
@@ -92,12 +116,9 @@ int Run(const std::vector<std::string>& arguments) {
   // The video's screen holds the largest client area of the run.
   static capture::CaptureVideo video;
   if (!options.video.empty()) {
-    std::error_code failed;
-    const std::string path = fs::absolute(options.video, failed).string();
-    if (failed) return Misuse("cannot write " + support::Quoted(options.video) + ": " + failed.message());
     const std::uint32_t width = std::max(script.recorded ? script.window.area.width : options.run.width, script.WidestResize());
     const std::uint32_t height = std::max(script.recorded ? script.window.area.height : options.run.height, script.TallestResize());
-    if (!video.Open(path, std::max(width, 1u), std::max(height, 1u), options.every, &error)) return Failure(error);
+    if (!video.Open(options.video, std::max(width, 1u), std::max(height, 1u), options.every, &error)) return Failure(error);
   }
   // A long run shows its progress on a terminal, unless its state lines go to the same one.
   static capture::CaptureWatch watch(options.run.frames, options.video.empty() ? nullptr : &video,

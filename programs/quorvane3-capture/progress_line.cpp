@@ -1,11 +1,13 @@
 #include "programs/quorvane3-capture/progress_line.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +33,68 @@ std::size_t Columns(int descriptor) {
   return 79;
 }
 
+// The line on a terminal as the signal handler sees it: where it is and how many columns it takes
+// (0 when none is shown), and the blanks that wipe it.
+volatile std::sig_atomic_t g_shownDescriptor = -1;
+volatile std::sig_atomic_t g_shownColumns = 0;
+char g_blanks[256];
+
+// SIGINT and SIGTERM end the tool: the line shown is wiped first, so that the shell's prompt starts
+// on a clean line. Then the signal goes on as it would have: to the handler that was there before
+// (which removes the run's temporary names, and ends the process), or to the default action.
+constexpr int kWipingSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_before[NSIG] = {};
+
+// Only calls that are safe in a signal handler.
+void WipeOnSignal(int signal) {
+  const int savedErrno = errno;
+  const std::sig_atomic_t shown = g_shownColumns;
+  const std::sig_atomic_t columns = std::min(shown, static_cast<std::sig_atomic_t>(sizeof g_blanks - 2));
+  if (columns > 0) {
+    g_shownColumns = 0;
+    const int descriptor = g_shownDescriptor;
+    g_blanks[0] = '\r';
+    g_blanks[columns + 1] = '\r';
+    [[maybe_unused]] const ssize_t written = ::write(descriptor, g_blanks, static_cast<std::size_t>(columns) + 2);
+  }
+  if (g_before[signal].sa_handler != SIG_DFL && g_before[signal].sa_handler != SIG_IGN) {
+    g_before[signal].sa_handler(signal);
+  } else {
+    // The default action, once the handler returns and the signal is no longer blocked.
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+  }
+  errno = savedErrno;
+}
+
+void WipeOnSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::memset(g_blanks, ' ', sizeof g_blanks);
+  struct sigaction action {};
+  action.sa_handler = &WipeOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kWipingSignals) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kWipingSignals) {
+    struct sigaction before {};
+    // A signal that the process ignores, or whose handler takes more than the number, is left be.
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN ||
+        (before.sa_flags & SA_SIGINFO) != 0)
+      continue;
+    g_before[signal] = before;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// Appends the text to the line when the whole of it fits in `columns`.
+bool Fits(std::string_view text, std::size_t columns, std::string_view* line, char* buffer) {
+  if (line->size() + text.size() > columns) return false;
+  std::memcpy(buffer + line->size(), text.data(), text.size());
+  *line = std::string_view(buffer, line->size() + text.size());
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t ProgressLine::MonotonicNanoseconds() {
@@ -45,6 +109,7 @@ ProgressLine::ProgressLine(int descriptor, Clock clock)
 void ProgressLine::Start(std::uint64_t totalPasses) {
   Finish();
   if (!terminal_) return;
+  WipeOnSignals();
   total_ = totalPasses;
   start_ = clock_();
   lastLook_ = start_;
@@ -81,19 +146,48 @@ void ProgressLine::Draw(std::uint64_t done, std::uint64_t now) {
       std::snprintf(left, sizeof left, "%" PRIu64 ":%02" PRIu64, seconds / 60, seconds % 60);
     }
   }
-  char* text = buffer_ + 1;
+  // The line's fields; a narrow terminal gets the most of them that fit, whole, in this order of
+  // giving way: the speed, the program's name, the time left, the word "passes".
+  char passes[48];
+  char speed[48];
+  char time[64];
+  std::snprintf(passes, sizeof passes, "%" PRIu64 " of %" PRIu64, done, total_);
   // Slow runs show a tenth of a pass per second, where a whole number would say 0.
-  const int written = std::snprintf(
-      text, kLongestLine + 1, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of %" PRIu64 " passes, %.*f fps, %s left",
-      done, total_, perSecond < 10 ? 1 : 0, perSecond, left);
-  if (written < 0) return;
-  const std::size_t size = std::min({static_cast<std::size_t>(written), kLongestLine, Columns(descriptor_)});
+  std::snprintf(speed, sizeof speed, ", %.*f fps", perSecond < 10 ? 1 : 0, perSecond);
+  std::snprintf(time, sizeof time, ", %s left", left);
+  constexpr std::string_view kName = QUORVANE_CAPTURE_NAME ": ";
+  constexpr std::string_view kPasses = " passes";
+  struct Shape {
+    bool name, word, speed, time;
+  };
+  static constexpr Shape kShapes[] = {{true, true, true, true},   {true, true, false, true},
+                                      {false, true, false, true}, {false, true, false, false},
+                                      {false, false, false, false}};
+  char* text = buffer_ + 1;
+  const std::size_t columns = std::min(kLongestLine, Columns(descriptor_));
+  std::size_t size = 0;  // none fits: nothing is shown
+  for (const Shape& shape : kShapes) {
+    std::string_view line;
+    if ((!shape.name || Fits(kName, columns, &line, text)) && Fits(passes, columns, &line, text) &&
+        (!shape.word || Fits(kPasses, columns, &line, text)) &&
+        (!shape.speed || Fits(speed, columns, &line, text)) && (!shape.time || Fits(time, columns, &line, text))) {
+      size = line.size();
+      break;
+    }
+  }
   // Spaces over what is left of a longer line drawn before.
   if (shown_ > size) std::memset(text + size, ' ', shown_ - size);
   buffer_[0] = '\r';
   const std::size_t drawn = std::max(size, shown_);
-  shown_ = drawn;
+  if (drawn == 0) return;
+  Shown(drawn);
   Write(buffer_, 1 + drawn);
+}
+
+void ProgressLine::Shown(std::size_t columns) {
+  shown_ = columns;
+  g_shownDescriptor = descriptor_;
+  g_shownColumns = static_cast<std::sig_atomic_t>(columns);
 }
 
 void ProgressLine::Finish() {
@@ -103,8 +197,9 @@ void ProgressLine::Finish() {
   std::memset(buffer_ + 1, ' ', shown_);
   buffer_[1 + shown_] = '\r';
   const std::size_t size = shown_ + 2;
-  shown_ = 0;
+  // Wiped again by a signal that comes meanwhile.
   Write(buffer_, size);
+  Shown(0);
 }
 
 void ProgressLine::Write(const char* bytes, std::size_t size) {
@@ -115,7 +210,7 @@ void ProgressLine::Write(const char* bytes, std::size_t size) {
       // A terminal that takes no more (gone, or not waited for) gets no more.
       terminal_ = false;
       nextLook_ = kNever;
-      shown_ = 0;
+      Shown(0);
       return;
     }
     bytes += written;

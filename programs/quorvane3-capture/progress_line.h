@@ -1,8 +1,10 @@
 #pragma once
 // The capture tool's progress line. On a terminal, a run that lasts over a second shows one line:
 // the passes done of all, the passes per second and the time left, redrawn in place at most four
-// times a second and wiped at the end, so that whatever is printed next starts on a clean line.
-// When the descriptor is not a terminal, nothing is ever written to it.
+// times a second and wiped at the end, so that whatever is printed next starts on a clean line. A
+// terminal too narrow for the whole line gets the fields that fit, each whole. A SIGINT or SIGTERM
+// that ends the process wipes the line first, in the signal's handler. When the descriptor is not
+// a terminal, nothing is ever written to it.
 
 #include <unistd.h>
 
@@ -39,6 +41,8 @@ class ProgressLine {
  private:
   void Look(std::uint64_t done);
   void Draw(std::uint64_t done, std::uint64_t now);
+  // The line now takes `columns` on the terminal, as the signal handler is told too.
+  void Shown(std::size_t columns);
   // Writes the bytes whole, or gives up on the line for good.
   void Write(const char* bytes, std::size_t size);
 

@@ -89,10 +89,15 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  const std::string folder = demo::ScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  const demo::ScreenshotFolder folder =
+      demo::FindScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR"));
+  if (!folder.fallback.empty()) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": no pictures folder (%s): the screenshot goes into the working directory\n",
+                 folder.fallback.c_str());
+  }
   std::string path;
   std::string error;
-  if (demo::SaveScreenshot(folder, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
+  if (demo::SaveScreenshot(folder.path, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
                             bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": screenshot saved as %s\n",
                  support::PrintableText(path).c_str());
@@ -101,26 +106,40 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   }
 }
 
-// What a playback saw: whether it departed from its recording.
+// The recording's sink: the file, which says once, when it happens, why it could not take more;
+// the demo runs on.
+bool WriteRecording(void* file, const char* text, std::size_t size) {
+  if (replay::RecordingFile::Write(file, text, size)) return true;
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", static_cast<replay::RecordingFile*>(file)->Failure().c_str());
+  return false;
+}
+
+// What a playback saw: whether it departed from its recording of `passes` passes.
 struct Playback {
+  std::uint64_t passes = 0;
   bool departed = false;
 };
 
 // A playback that departs from its recording says so once and plays on; the demo then ends with
 // status 1.
-void Departed(void* context, std::uint64_t pass, double seconds, bool state) {
+void Departed(void* context, std::uint64_t pass, double seconds, replay::ReplayingBackend::Departure how) {
   auto& watch = *static_cast<Playback*>(context);
   if (watch.departed) return;
   watch.departed = true;
-  std::fprintf(stderr, QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
-                       " (%.3f s recorded): the %s differs\n",
-               pass, seconds, state ? "state" : "picture");
+  std::fprintf(stderr,
+               QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
+                                  " (%.3f s recorded): %s\n",
+               pass, seconds, replay::DepartureText(how, watch.passes - pass).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   support::ReserveStandardDescriptors();
+  // A write past a limit on the size of files (ulimit -f) fails with EFBIG instead of ending the
+  // demo: the screenshot or the recording says why it failed, and the demo runs on. Ignored before
+  // anything registers a handler for it, so that none is ever installed.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // As the first argument: only say whether the rest would run the demo, printing nothing: status
   // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
@@ -178,11 +197,13 @@ int main(int argc, char** argv) {
 
   platform::SdlBackend::Settings settings = command.settings;
   settings.screenshot = &SaveScreenshot;
+  // A recording made on a larger screen is shown shrunk, in a window that fits this one.
+  settings.fitScreen = !command.play.empty();
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
-  replay::RecordingWriter writer(&replay::RecordingFile::Write, &recordingFile);
+  replay::RecordingWriter writer(&WriteRecording, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
-  Playback watch;
+  Playback watch{.passes = playback.Passes()};
   replay::ReplayingBackend replaying(
       &backend, playback, command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
       {.context = &watch, .beginPass = nullptr, .departed = &Departed});
@@ -201,9 +222,12 @@ int main(int argc, char** argv) {
   }
   platform::InstallBackend(nullptr);
   if (!command.record.empty()) {
+    // A run that never reached its loop (no window) records nothing, and an earlier file of the
+    // name stays as it was. A failure said while the demo ran is not said again.
     std::string error;
-    if (!recording.Finish() || !recordingFile.Close(&error)) {
-      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.empty() ? "the recording is incomplete" : error.c_str());
+    const bool finished = !recording.ReachedAPass() || recording.Finish();
+    if (!recordingFile.Close(&error) || !finished) {
+      if (!error.empty()) std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
       if (result == 0) result = 1;
     }
   }
@@ -215,6 +239,14 @@ int main(int argc, char** argv) {
                 seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
                 frames > 0 ? replaying.RealDrawingSeconds() * 1000.0 / static_cast<double>(frames) : 0.0);
     if (!support::FlushStandardOutput(QUORVANE_DEMO_NAME) && result == 0) result = 1;
+    // A speed that is not the whole recording's is no benchmark of it.
+    if (replaying.Stopped() && frames < playback.Passes()) {
+      std::fprintf(stderr,
+                   QUORVANE_DEMO_NAME ": the playback was stopped after pass %" PRIu64 " of %" PRIu64
+                                      ", before the recording's end\n",
+                   frames, playback.Passes());
+      result = 1;
+    }
   }
   if (watch.departed && result == 0) result = 1;
   // After the set-up's own messages, the reason that no window could be opened.

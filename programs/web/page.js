@@ -27,6 +27,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   if (capturing) {
     document.body.classList.add('capture');
     document.querySelector('.report').hidden = false;
+    showProgress();
     Module.print = (line) => output.push(line);
     Module.printErr = (line) => {
       errors.push(line);
@@ -150,6 +151,22 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   }
 
+  // While a capture runs, the module hands the browser its turn between slices of the replay and
+  // says how far it has come; the Stop control ends it there.
+  function showProgress() {
+    const progress = document.getElementById('progress');
+    const text = document.getElementById('progress-text');
+    const stop = document.getElementById('stop-capture');
+    Module.captureProgress = (done, total) => {
+      text.textContent = 'Replaying: ' + done + ' of ' + total + ' passes.';
+      progress.hidden = false;
+    };
+    stop.addEventListener('click', () => {
+      Module.captureStopAsked = true;
+      stop.disabled = true;
+    });
+  }
+
   function showEnded(reason) {
     const ended = document.getElementById('ended');
     if (reason) document.getElementById('ended-text').textContent = reason;
@@ -161,6 +178,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
 
   function failCapture(messages) {
+    document.getElementById('progress').hidden = true;
     document.getElementById('state').textContent = lines(messages);
     document.title = 'capture failed';
   }
@@ -170,6 +188,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       failCapture(errors);
       return;
     }
+    document.getElementById('progress').hidden = true;
     document.getElementById('state').textContent = lines(output);
     // What the tool says on stderr of a run that went well: how many checks held, where a cut-off
     // recording stops.

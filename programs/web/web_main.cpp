@@ -6,23 +6,24 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/demo_keys.h"
+#include "files/bmp_writer.h"
 #include "platform/backends/backend.h"
 #include "platform/backends/web_backend.h"
 #include "platform/win32/window_services.h"
-#include "support/printable_text.h"
-#include "support/program_identity.h"
-#include "files/bmp_writer.h"
 #include "programs/quorvane3-capture/capture_input.h"
 #include "programs/quorvane3-capture/capture_options.h"
 #include "programs/web/page_recording.h"
 #include "replay/capture_replay.h"
 #include "replay/script.h"
+#include "support/printable_text.h"
+#include "support/program_identity.h"
 
 // The page's query (Module.queryWords, set by page.js): how many words, the byte size of one, and
 // a copy of its bytes. A word is taken by its length, so that a NUL inside it is kept and the
@@ -31,7 +32,40 @@ EM_JS(int, QueryWordCount, (), { return Module.queryWords ? Module.queryWords.le
 EM_JS(int, QueryWordSize, (int index), { return Module.queryWords[index].length; });
 EM_JS(void, CopyQueryWord, (int index, char* to), { HEAPU8.set(Module.queryWords[index], to); });
 
+// A capture's progress for the page to show, and whether its Stop control was pressed.
+EM_JS(void, ShowCaptureProgress, (double done, double total), {
+  if (Module.captureProgress) Module.captureProgress(done, total);
+});
+EM_JS(int, CaptureStopAsked, (), { return Module.captureStopAsked ? 1 : 0; });
+
 namespace {
+
+// A capture runs in slices: between two frames, once a slice's time has gone by, the module gives
+// the browser its turn, so that the page stays responsive to its controls and to being closed
+// however long the replay is (a script of a few bytes can ask for thousands of hours).
+constexpr double kSliceMilliseconds = 50;
+
+struct CaptureSlices {
+  std::uint64_t frames = 0;  // in all
+  std::uint64_t shown = 0;   // so far
+  double sliceEnd = 0;       // on the page's clock, in milliseconds
+};
+
+// After every frame of the capture: at the end of a slice, the progress goes to the page, the
+// browser has its turn, and a Stop pressed meanwhile ends the run.
+bool EndOfFrame(void* context, const platform::Frame&, std::uint64_t) {
+  CaptureSlices& slices = *static_cast<CaptureSlices*>(context);
+  ++slices.shown;
+  if (emscripten_get_now() < slices.sliceEnd) return true;
+  ShowCaptureProgress(static_cast<double>(slices.shown), static_cast<double>(slices.frames));
+  emscripten_sleep(0);
+  slices.sliceEnd = emscripten_get_now() + kSliceMilliseconds;
+  if (CaptureStopAsked() == 0) return true;
+  std::fprintf(stderr,
+               QUORVANE_CAPTURE_NAME ": the capture was stopped after pass %" PRIu64 " of %" PRIu64 "\n",
+               slices.shown, slices.frames);
+  return false;
+}
 
 // Where the capture writes its picture: the module's working directory, where the page reads it.
 constexpr const char* kPictureFile = "capture.bmp";
@@ -107,6 +141,9 @@ int RunCapture(const std::vector<Parameter>& query) {
     return 2;
   }
   if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
+  static CaptureSlices slices;
+  slices.frames = options.run.frames;
+  options.run.observer = {.context = &slices, .frameShown = &EndOfFrame};
   return replay::Replay(options.run, script, &files::WriteBmp);
 }
 

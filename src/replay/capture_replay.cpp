@@ -11,6 +11,7 @@
 #include "platform/pixels/display_palette.h"
 #include "platform/win32/window_services.h"
 #include "replay/replaying_backend.h"
+#include "replay/shown_time.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/standard_streams.h"
@@ -25,9 +26,11 @@ class CaptureRun {
              platform::HeadlessBackend* backend)
       : options_(options), writePicture_(writePicture), backend_(backend) {}
 
-  void Replay(replay::ReplayingBackend* replaying, std::uint64_t checks) {
+  void Replay(replay::ReplayingBackend* replaying, const replay::Script& script) {
     replaying_ = replaying;
-    checks_ = checks;
+    checks_ = script.Checks();
+    passes_ = script.Passes();
+    shownTime_ = replay::ShownTime(replaying->ClockFrequency(), script.recorded);
   }
 
   // Called at the start of every pass's message pump. Before it, `pumps_` frames have run.
@@ -46,37 +49,38 @@ class CaptureRun {
     ++pumps_;
   }
 
-  // Called when the demo has quit by itself, after the frame of its last pass.
+  // Called when the demo has quit by itself, after the frame of its last pass. A recorded demo
+  // that went on after the pass where this one quit departed from it there.
   int EndAfterQuit() {
     if (Short()) return Fail();
     if (pumps_ > 0 && !ReportFrame(pumps_)) return 1;
-    replaying_->CheckPass();
+    replaying_->DemoEnded();
     return Finish();
   }
 
-  // A check did not hold: the run ends at once.
-  [[noreturn]] void Departed(std::uint64_t pass, double seconds, bool state) const {
+  // The replay is not the recorded run: one line after the state lines so far, and the run ends
+  // at once, writing nothing.
+  [[noreturn]] void Departed(std::uint64_t pass, double seconds,
+                             replay::ReplayingBackend::Departure how) const {
     Quiet();
     support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
     std::fprintf(stderr,
                  QUORVANE_CAPTURE_NAME ": the replay departed from the recording after pass %" PRIu64
-                                       " (%.3f s recorded): the %s differs\n",
-                 pass, seconds, state ? "state" : "picture");
+                                       " (%.3f s recorded): %s\n",
+                 pass, seconds, replay::DepartureText(how, passes_ - pass).c_str());
     std::exit(1);
   }
 
  private:
-  bool ReportFrame(std::uint64_t frame) const {
+  bool ReportFrame(std::uint64_t frame) {
     if (options_.observer.frameShown != nullptr) {
       const std::uint32_t depth = backend_->DisplayBitsPerPixel();
       const platform::Frame shown{backend_->Screen().data(), backend_->ScreenWidth() * (depth / 8),
                                   backend_->ScreenWidth(), backend_->ScreenHeight(), depth};
-      // The run's own clock: the recorded one, or the virtual one of a script.
-      const std::uint64_t frequency = replaying_->ClockFrequency();
-      const std::uint64_t ticks = replaying_->ClockCount() - clockStart_;
-      const auto microseconds = static_cast<std::uint64_t>(
-          static_cast<long double>(ticks) * 1000000.0L / static_cast<long double>(frequency));
-      if (!options_.observer.frameShown(options_.observer.context, shown, microseconds)) return false;
+      // The run's own clock, the recorded one or the virtual one of a script, as a playback shows it.
+      shownTime_.PassBegins(replaying_->ClockCount() - clockStart_);
+      if (!options_.observer.frameShown(options_.observer.context, shown, shownTime_.Microseconds()))
+        return false;
     }
     ReportState(frame);
     return true;
@@ -97,6 +101,26 @@ class CaptureRun {
 
   bool Short() const { return backend_->Shortage()[0] != '\0'; }
 
+  // With --verify, whether every check of the input was reached, each having held (one that did
+  // not has ended the run already); else one line saying what was not verified.
+  bool Verifies() const {
+    if (!options_.verify) return true;
+    if (checks_ == 0) {
+      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": nothing to verify: the input holds no checks\n");
+      return false;
+    }
+    const std::uint64_t held = replaying_->ChecksHeld();
+    if (held < checks_) {
+      std::fprintf(stderr,
+                   QUORVANE_CAPTURE_NAME ": not verified: %" PRIu64 " of the input's %" PRIu64
+                                         " checks held, and the run ended after pass %" PRIu64 " of %" PRIu64
+                                         ", before the others\n",
+                   held, checks_, replaying_->PassesReplayed(), passes_);
+      return false;
+    }
+    return true;
+  }
+
   // After the state lines of the frames that were shown, the reason that the run ends.
   int Fail() const {
     Quiet();
@@ -114,6 +138,8 @@ class CaptureRun {
     if (Short()) return Fail();
     Quiet();
     if (!support::FlushStandardOutput(QUORVANE_CAPTURE_NAME)) return 1;
+    // A run that was to be verified and was not writes nothing.
+    if (!Verifies()) return 1;
     if (options_.observer.finished != nullptr && !options_.observer.finished(options_.observer.context)) return 1;
     if (options_.verify) {
       std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %" PRIu64 " of the input's %" PRIu64 " checks held\n",
@@ -146,12 +172,14 @@ class CaptureRun {
   std::uint64_t pumps_ = 0;
   std::uint64_t clockStart_ = 0;
   std::uint64_t checks_ = 0;  // in the whole input
+  std::uint64_t passes_ = 0;  // in the whole input
+  replay::ShownTime shownTime_{1, false};
 };
 
 void BeginPass(void* run, std::uint64_t) { static_cast<CaptureRun*>(run)->BeginPass(); }
 
-void Departed(void* run, std::uint64_t pass, double seconds, bool state) {
-  static_cast<CaptureRun*>(run)->Departed(pass, seconds, state);
+void Departed(void* run, std::uint64_t pass, double seconds, replay::ReplayingBackend::Departure how) {
+  static_cast<CaptureRun*>(run)->Departed(pass, seconds, how);
 }
 
 }  // namespace
@@ -175,7 +203,7 @@ int Replay(const RunSettings& options, const Script& script, PictureWriter write
   static CaptureRun run(options, writePicture, &backend);
   static ReplayingBackend replaying(&backend, script, ReplayingBackend::Pace::kNone,
                                     {.context = &run, .beginPass = &BeginPass, .departed = &Departed});
-  run.Replay(&replaying, script.Checks());
+  run.Replay(&replaying, script);
   platform::InstallBackend(&replaying);
 
   char commandLine[] = "";

@@ -1,8 +1,10 @@
 #include "replay/replaying_backend.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/pixels/shrunk_frame.h"
 #include "platform/win32/win32_types.h"
 #include "replay/run_hash.h"
 #include "support/program_identity.h"
@@ -10,13 +12,32 @@
 namespace replay {
 namespace {
 
-// How often the end of a playback looks at the window while it waits for the player.
+// How often a playback looks at the window while it waits: for a pass's time, or for the player
+// at the end.
 constexpr std::uint32_t kWaitingPauseMilliseconds = 20;
 
 }  // namespace
 
-ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace, Listener listener)
-    : inner_(inner), script_(script), player_(script), pace_(pace), listener_(listener) {}
+std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesLeft) {
+  switch (how) {
+    case ReplayingBackend::Departure::kState:
+      return "the state differs";
+    case ReplayingBackend::Departure::kPicture:
+      return "the picture differs";
+    case ReplayingBackend::Departure::kEnded:
+      break;
+  }
+  return "the demo ended, and the recording goes on for " + std::to_string(passesLeft) + " more passes";
+}
+
+ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace,
+                                   Listener listener)
+    : inner_(inner),
+      script_(script),
+      player_(script),
+      pace_(pace),
+      listener_(listener),
+      shownTime_(script.recorded ? script.window.clockFrequency : 1, script.recorded) {}
 
 double ReplayingBackend::RealSeconds() const {
   const std::uint64_t frequency = inner_->ClockFrequency();
@@ -39,8 +60,8 @@ bool ReplayingBackend::OpenWindow(const char* title, std::uint32_t width, std::u
   if (!script_.recorded) return inner_->OpenWindow(title, width, height, area);
   // The real window opens at the recorded size; the demo is told the recorded place and size
   // whatever the window system makes of it, as it was told then.
-  platform::ClientArea opened;
-  if (!inner_->OpenWindow(title, script_.window.area.width, script_.window.area.height, &opened)) return false;
+  if (!inner_->OpenWindow(title, script_.window.area.width, script_.window.area.height, &window_))
+    return false;
   if (area != nullptr) *area = script_.window.area;
   return true;
 }
@@ -62,10 +83,20 @@ void ReplayingBackend::BeginEventPump() {
   if (Playing()) {
     WatchPlayer();
     if (pace_ == Pace::kRecorded && !ended_) {
-      // The pass begins when it began in the recording, counted from the first pass.
-      const double due = static_cast<double>(clock_ - recordedStart_) / static_cast<double>(ClockFrequency());
+      // The pass begins when it began in the recording, counted from the first pass, with a long
+      // gap before it shown as a short pause; the player is heard all the while.
+      if (const std::uint64_t gap = shownTime_.PassBegins(clock_ - recordedStart_); gap != 0) {
+        std::fprintf(stderr,
+                     QUORVANE_DEMO_NAME
+                     ": %.3f s went by in the recording after pass %" PRIu64
+                     " (the window was hidden, or the machine slept): played as a pause of %" PRIu64 " s\n",
+                     static_cast<double>(gap) / static_cast<double>(ClockFrequency()), passes_,
+                     ShownTime::kLongGapShownSeconds);
+      }
+      const double due = shownTime_.Seconds();
       for (double early = due - RealSeconds(); early > 0.0005 && !stopped_; early = due - RealSeconds()) {
-        inner_->SleepMilliseconds(early > 0.002 ? static_cast<std::uint32_t>(early * 1000.0) - 1 : 0);
+        const double milliseconds = std::min(early * 1000.0 - 1.0, double{kWaitingPauseMilliseconds});
+        inner_->SleepMilliseconds(milliseconds >= 1.0 ? static_cast<std::uint32_t>(milliseconds) : 0);
         inner_->BeginEventPump();
         WatchPlayer();
       }
@@ -93,8 +124,19 @@ void ReplayingBackend::CheckPass() {
   if (stateHeld && pictureHeld) {
     ++checksHeld_;
   } else if (listener_.departed != nullptr) {
-    listener_.departed(listener_.context, passes_, RecordedSeconds(), !stateHeld);
+    listener_.departed(listener_.context, passes_, RecordedSeconds(),
+                       stateHeld ? Departure::kPicture : Departure::kState);
   }
+}
+
+void ReplayingBackend::DemoEnded() {
+  if (demoEnded_) return;
+  demoEnded_ = true;
+  CheckPass();
+  // A demo that never ran a pass (no window) replayed nothing to depart from.
+  if (script_.recorded && !stopped_ && passes_ > 0 && passes_ < script_.Passes() &&
+      listener_.departed != nullptr)
+    listener_.departed(listener_.context, passes_, RecordedSeconds(), Departure::kEnded);
 }
 
 void ReplayingBackend::WatchPlayer() {
@@ -103,26 +145,31 @@ void ReplayingBackend::WatchPlayer() {
     if (event.kind == platform::EventKind::Close ||
         (event.kind == platform::EventKind::KeyDown && event.virtualKey == VK_ESCAPE && !event.repeat))
       stopped_ = true;
+    if (event.kind == platform::EventKind::Resized || event.kind == platform::EventKind::Restored) {
+      window_.width = event.width;
+      window_.height = event.height;
+    }
   }
 }
 
 void ReplayingBackend::WaitForPlayer() {
   if (waited_) return;
   waited_ = true;
-  std::fprintf(stderr, QUORVANE_DEMO_NAME ": the recording has ended after %" PRIu64
-                       " passes; press Escape or close the window to leave\n",
-               passes_);
+  std::fprintf(stderr,
+               QUORVANE_DEMO_NAME ": the %s has ended after %" PRIu64
+                                  " passes; press Escape or close the window to leave\n",
+               passes_ < script_.Passes() ? "demo" : "recording", passes_);
   while (!stopped_) {
     inner_->BeginEventPump();
     WatchPlayer();
     // Shown again, so that a window uncovered or resized meanwhile shows the last picture.
-    if (lastFrame_.pixels != nullptr) inner_->Present(lastFrame_);
+    if (lastFrame_.pixels != nullptr) Show(lastFrame_);
     inner_->SleepMilliseconds(kWaitingPauseMilliseconds);
   }
 }
 
 void ReplayingBackend::WaitAtEnd() {
-  CheckPass();
+  DemoEnded();
   if (pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
 }
 
@@ -142,7 +189,7 @@ bool ReplayingBackend::PollEvent(platform::Event* event) {
 void ReplayingBackend::Present(const platform::Frame& frame) {
   // After the end of a playback the window keeps the recording's last picture.
   if (Playing() && (stopped_ || ended_)) return;
-  inner_->Present(frame);
+  Show(frame);
   lastFrame_ = frame;
   // Shown again while the player waits, by when its changes no longer say what they said.
   lastFrame_.changes = nullptr;
@@ -150,6 +197,12 @@ void ReplayingBackend::Present(const platform::Frame& frame) {
   if (pass_ != nullptr && pass_->checked) pictureHash_ = HashFrame(frame);
   // The last pass's picture is the one that the playback ends on.
   if (pace_ == Pace::kRecorded && passes_ == script_.Passes()) WaitForPlayer();
+}
+
+void ReplayingBackend::Show(const platform::Frame& frame) {
+  const std::uint32_t divisor =
+      Playing() ? platform::ShrinkDivisor(frame.width, frame.height, window_.width, window_.height) : 1;
+  inner_->Present(divisor == 1 ? frame : platform::ShrinkFrame(frame, divisor, &shrunk_));
 }
 
 void ReplayingBackend::ShowMessageBox(const char* caption, const char* text) {

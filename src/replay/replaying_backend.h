@@ -6,23 +6,32 @@
 // reaches them.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "replay/script.h"
+#include "replay/shown_time.h"
 
 namespace replay {
 
 class ReplayingBackend final : public platform::Backend {
  public:
-  // What the replay tells its program. All are called at the start of a pass's message pump.
+  // How a replay departed from its recording.
+  enum class Departure : std::uint8_t {
+    kState,    // a check's hash of the demo's state differs
+    kPicture,  // a check's hash of the picture differs
+    kEnded,    // the demo ended, and the recorded one went on
+  };
+
+  // What the replay tells its program: at the start of a pass's message pump, and once the demo
+  // has ended (DemoEnded).
   struct Listener {
     void* context = nullptr;
     // Before the pass's events are taken: `passes` passes have run so far.
     void (*beginPass)(void* context, std::uint64_t passes) = nullptr;
-    // A check did not hold after pass `pass`, at `seconds` of the recorded time: the state
-    // departed, or else the picture did.
-    void (*departed)(void* context, std::uint64_t pass, double seconds, bool state) = nullptr;
+    // The replay departed from the recording after pass `pass`, at `seconds` of the recorded time.
+    void (*departed)(void* context, std::uint64_t pass, double seconds, Departure how) = nullptr;
   };
 
   // How a recording is played in a real window.
@@ -40,13 +49,19 @@ class ReplayingBackend final : public platform::Backend {
   std::uint64_t ChecksHeld() const { return checksHeld_; }
   double RealSeconds() const;
   double RealDrawingSeconds() const;
+  // The recorded time from the first pass's start to the clock's last reading, in seconds.
+  double RecordedSeconds() const;
   // True once the player asked to stop (Escape or the window's close) before the recording ended.
   bool Stopped() const { return stopped_; }
   // Compares the check that follows the pass under way, once; called at the next pass's start
-  // and by the program once the demo has ended.
+  // and by DemoEnded.
   void CheckPass();
-  // Once the demo has ended: compares the last pass's check, and a playback at the recorded pace
-  // waits for Escape or the window's close if it did not wait at the recording's end already.
+  // Called by the program once the demo has ended, before its own last words: compares the last
+  // pass's check, and a recording that goes on after that pass (unless the player stopped the
+  // playback) is a departure.
+  void DemoEnded();
+  // Once the demo has ended: a playback at the recorded pace waits for Escape or the window's
+  // close if it did not wait at the recording's end already.
   void WaitAtEnd();
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
@@ -65,10 +80,12 @@ class ReplayingBackend final : public platform::Backend {
 
  private:
   bool Playing() const { return pace_ != Pace::kNone; }
-  double RecordedSeconds() const;
   std::uint64_t RealCount() const;
-  // Takes the wrapped window's own events: Escape or a close stops the playback.
+  // Takes the wrapped window's own events: Escape or a close stops the playback, and a new size
+  // of the window is followed.
   void WatchPlayer();
+  // Shows the frame in the wrapped window: a playback shows it whole, shrunk to fit the window.
+  void Show(const platform::Frame& frame);
   void WaitForPlayer();
 
   platform::Backend* inner_;
@@ -87,16 +104,24 @@ class ReplayingBackend final : public platform::Backend {
   // Playback: the real clock, where the recording's pace is held against it, and the stop.
   std::uint64_t realStart_ = 0;
   std::uint64_t recordedStart_ = 0;
+  ShownTime shownTime_;  // when each pass is due, counted from realStart_
   mutable std::uint64_t realDrawing_ = 0;
   mutable std::uint64_t realLastRead_ = 0;
   mutable bool passRead_ = false;
   bool passChecked_ = false;
   const std::vector<std::uint64_t> noReadings_;
   platform::Frame lastFrame_;
+  platform::ClientArea window_;       // the wrapped window's, in a playback
+  std::vector<std::uint8_t> shrunk_;  // the last frame shown shrunk
   bool stopped_ = false;
   bool waited_ = false;
   bool ended_ = false;  // every pass of the script has been handed out
   bool closeSent_ = false;
+  bool demoEnded_ = false;
 };
+
+// How a departure reads in the programs' lines: what differs, or that the recording goes on for
+// `passesLeft` more passes.
+std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesLeft);
 
 }  // namespace replay

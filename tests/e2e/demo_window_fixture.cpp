@@ -77,9 +77,7 @@ void DemoWindowFixture::StartDemoProcess(const std::map<std::string, std::string
   ASSERT_GT(demo_, 0) << "cannot start " << QUORVANE_E2E_DEMO << ": " << reason;
 }
 
-void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
-                                  const std::vector<std::string>& arguments,
-                                  const std::string& workingDirectory) {
+void DemoWindowFixture::StartDisplay(int screenWidth, int screenHeight) {
   ASSERT_TRUE(ProgramExists("xdotool")) << "xdotool is not installed (scripts/setup.sh installs it)";
   std::string reason;
   ASSERT_TRUE(StartVirtualDisplay(screenWidth, screenHeight, scratch_, kServerStartMs, &display_, &reason))
@@ -90,7 +88,12 @@ void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
   if (withWindowManager_) {
     ASSERT_NO_FATAL_FAILURE(StartWindowManager());
   }
+}
 
+void DemoWindowFixture::StartDemo(int screenWidth, int screenHeight,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& workingDirectory) {
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(screenWidth, screenHeight));
   std::map<std::string, std::string> environment = EnvironmentWithDisplay();
   for (const auto& [name, value] : demoEnvironment_) environment[name] = value;
   ASSERT_NO_FATAL_FAILURE(StartDemoProcess(environment, arguments, workingDirectory));

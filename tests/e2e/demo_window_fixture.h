@@ -48,6 +48,11 @@ class DemoWindowFixture : public ::testing::Test {
                  const std::vector<std::string>& arguments = {},
                  const std::string& workingDirectory = QUORVANE_E2E_BUILD_DIR);
 
+  // Starts Xvfb with a screen of the given size, connected to, with openbox when the test asks
+  // for a window manager; StartDemo does, before it starts the demo. Use with
+  // ASSERT_NO_FATAL_FAILURE.
+  void StartDisplay(int screenWidth, int screenHeight);
+
   // Waits until the demo's window is visible on the test's display and gives it the keyboard
   // focus. Use with ASSERT_NO_FATAL_FAILURE.
   void FindDemoWindow();

@@ -135,14 +135,143 @@ TEST_F(PlaybackTest, TimedemoPrintsItsSpeedInOneLine) {
   EXPECT_EQ(std::stoull(said[1]), passes_);
 }
 
+// A playback that does not reach the recording's end says so and ends with status 1: a recording
+// that goes on after the pass where its demo ended departed from it, at the recorded pace or the
+// fastest, and a timedemo that the player stopped measured only a part of it.
+TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
+  const std::string early = scratch_ + "/early.rec";
+  std::ofstream(early) << kSmallRecording << "50*@10000,400\n";
+  const std::string departed =
+      "quorvane3: the playback departed from the recording after pass 6 \\([0-9.]+ s recorded\\): the demo "
+      "ended, and the recording goes on for 50 more passes\n";
+  const std::regex speed(
+      "([0-9]+) frames, [0-9]+\\.[0-9]{3} seconds, [0-9]+\\.[0-9] frames per second, [0-9]+\\.[0-9]{3} ms "
+      "average drawing time\n");
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(1024, 768));
+  int status = 0;
+  double elapsedMs = 0.0;
+  std::smatch said;
+  {
+    SCOPED_TRACE("timedemo of a recording whose demo ended early");
+    ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", early, "--timedemo"}));
+    ASSERT_TRUE(WaitForDemoExit(kPlaybackLimitMs, &status, &elapsedMs)) << "the timedemo never ended";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
+                                                               << DemoErrors();
+    EXPECT_TRUE(std::regex_match(DemoErrors(), std::regex(departed))) << DemoErrors();
+    const std::string output = DemoOutput();
+    ASSERT_TRUE(std::regex_match(output, said, speed)) << output;
+    EXPECT_EQ(said[1], "6");
+  }
+  {
+    SCOPED_TRACE("playback of a recording whose demo ended early");
+    ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", early}));
+    std::string errors;
+    ASSERT_NO_FATAL_FAILURE(WaitForSaying(
+        "quorvane3: the demo has ended after 6 passes; press Escape or close the window to leave\n", &said,
+        &errors));
+    EXPECT_TRUE(std::regex_match(
+        errors,
+        std::regex(departed + "quorvane3: the demo has ended after 6 passes; press Escape or close the "
+                              "window to leave\n")))
+        << errors;
+    ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+    ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
+    ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "Escape did not end the playback";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
+                                                               << DemoErrors();
+  }
+  {
+    SCOPED_TRACE("timedemo stopped by the player");
+    const std::string endless = scratch_ + "/endless.rec";
+    std::ofstream(endless) << "quorvane3-recording 1 size:800x600 at:112,84 depth:8 clock:1000000\n"
+                              "start@1000,20\nshow;@500,300\n1000000*@10000,400\n";
+    ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", endless, "--timedemo"}));
+    ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+    ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
+    ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "Escape did not end the timedemo";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
+                                                               << DemoErrors();
+    const std::string output = DemoOutput();
+    ASSERT_TRUE(std::regex_match(output, said, speed)) << output;
+    EXPECT_EQ(DemoErrors(), "quorvane3: the playback was stopped after pass " + said[1].str() +
+                                " of 1000001, before the recording's end\n");
+  }
+}
+
+// A long gap in a recording (the machine slept) is played as a short pause and said in one line,
+// and whatever the recording says, the playback hears the player while it waits: Escape ends a
+// gap of seconds at once.
+TEST_F(PlaybackTest, AGapInTheRecordingNeitherHoldsUpNorDeafensThePlayback) {
+  const auto withGap = [&](const std::string& name, const std::string& gap) {
+    const std::string path = scratch_ + "/" + name;
+    std::ofstream(path) << "quorvane3-recording 1 size:800x600 at:112,84 depth:8 clock:1000000\n"
+                           "start@1000,20\nshow;@500,300\n3*@10000,400\n@"
+                        << gap << ",400\n3*@10000,400\n";
+    return path;
+  };
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--play", withGap("hour.rec", "3600000000")}));
+  std::smatch said;
+  std::string errors;
+  ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
+  EXPECT_EQ(
+      errors,
+      "quorvane3: 3600.000 s went by in the recording after pass 5 (the window was hidden, or the machine "
+      "slept): played as a pause of 1 s\n"
+      "quorvane3: the recording has ended after 8 passes; press Escape or close the window to leave\n");
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+
+  ASSERT_NO_FATAL_FAILURE(
+      StartDemoProcess(EnvironmentWithDisplay(), {"--play", withGap("seconds.rec", "4900000")}));
+  ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(DemoErrors(), "");
+}
+
+// A recording made in a window larger than the screen plays in a window that fits the screen,
+// showing every 4th pixel of every 4th row of the recorded picture: the replay itself, as the
+// capture tool makes it, at the recorded size.
+TEST_F(PlaybackTest, ARecordingLargerThanTheScreenIsShownShrunkToFit) {
+  const std::string recording = scratch_ + "/large.rec";
+  std::ofstream(recording) << "quorvane3-recording 1 size:2000x1500 at:0,0 depth:8 clock:1000000\n"
+                              "start@1000,20\nshow;@500,300\n+right;@10000,400\n40*@10000,400\n";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(640, 480, {"--play", recording}));
+  std::smatch said;
+  std::string errors;
+  ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(ReadWindowSize(x_, window_, &width, &height));
+  EXPECT_EQ(width, 500);
+  EXPECT_EQ(height, 375);
+  Screenshot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeShot("large", &shot));
+  ASSERT_EQ(Capture({"--input", recording, "--out", scratch_ + "/large.png"}, &errors), 0) << errors;
+  std::string reason;
+  tools_testing::PngPixels replayed;
+  ASSERT_TRUE(tools_testing::ReadPngPixels(scratch_ + "/large.png", &replayed, &reason)) << reason;
+  ASSERT_EQ(replayed.width, 2000u);
+  ASSERT_EQ(replayed.height, 1500u);
+  std::size_t differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      differing +=
+          (replayed.pixels[std::size_t{4} * y * 2000 + std::size_t{4} * x] & 0xFFFFFFu) != shot.At(x, y);
+  }
+  EXPECT_EQ(differing, 0u) << "the window does not show the recording's picture shrunk";
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
 TEST_F(PlaybackTest, KilledRecordingReplaysToItsLastWholeLine) {
   recording_ = scratch_ + "/killed.rec";
   ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
-  // Steered for over a second, then killed once passes have reached the file.
+  // Steered for over a second, then killed once passes and a check have reached the file.
   ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 1300));
   const auto deadline = steady_clock::now() + milliseconds(kPlaybackLimitMs);
-  while (PassLines(ReadWholeFile(recording_)).empty()) {
-    ASSERT_LT(steady_clock::now(), deadline) << "no pass reached the recording while the demo ran";
+  const auto checked = [](const std::vector<RecordingLine>& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const RecordingLine& line) { return line.check; });
+  };
+  while (!checked(PassLines(ReadWholeFile(recording_)))) {
+    ASSERT_LT(steady_clock::now(), deadline) << "no check reached the recording while the demo ran";
     std::this_thread::sleep_for(milliseconds(50));
   }
   ASSERT_EQ(kill(demo_, SIGKILL), 0);
@@ -164,18 +293,29 @@ TEST_F(PlaybackTest, KilledRecordingReplaysToItsLastWholeLine) {
            std::to_string(std::count(kept.begin(), kept.end(), '\n') + 1) + ": replaying its first " +
            std::to_string(PassLines(kept).back().pass) + " passes\n";
   };
+  // Every check that is left holds; a file cut before its only check has nothing to verify.
+  auto verified = [&](std::size_t wholeLength) {
+    const std::vector<RecordingLine> lines = PassLines(whole.substr(0, wholeLength));
+    const auto checks = std::to_string(
+        std::count_if(lines.begin(), lines.end(), [](const RecordingLine& line) { return line.check; }));
+    return checks == "0" ? "quorvane3-capture: nothing to verify: the input holds no checks\n"
+                         : "quorvane3-capture: " + checks + " of the input's " + checks + " checks held\n";
+  };
   struct Case {
     std::string path;
     std::string note;
+    std::string verified;
   };
-  for (const Case& test : {Case{recording_, text == whole ? "" : note(recording_, whole.size())},
-                           Case{cut, note(cut, lastLine)}}) {
+  for (const Case& test :
+       {Case{recording_, text == whole ? "" : note(recording_, whole.size()), verified(whole.size())},
+        Case{cut, note(cut, lastLine), verified(lastLine)}}) {
     SCOPED_TRACE(test.path);
     std::string errors;
     status = Capture({"--input", test.path, "--verify"}, &errors);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
-    EXPECT_TRUE(errors.starts_with(test.note)) << errors;
-    EXPECT_NE(errors.find("checks held"), std::string::npos) << errors;
+    const int expected = test.verified.find("checks held") != std::string::npos ? 0 : 1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected) << DescribeStatus(status) << "\n"
+                                                                      << errors;
+    EXPECT_EQ(errors, test.note + test.verified);
   }
 }
 

@@ -2,6 +2,7 @@
 // headless backend, driven by a script.
 
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -336,6 +337,9 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
       {"--out shot.jpg", "bad value \"shot.jpg\" for --out: expected a file name ending in .bmp or .png"},
       {"--out '" + File("missing/shot.bmp").string() + "'", "missing/shot.bmp"},
       {"--out '" + File("regular.txt/shot.png").string() + "'", "regular.txt/shot.png"},
+      // The video's directory is checked as the picture's is.
+      {"--video '" + File("missing/video.gif").string() + "'", "missing/video.gif"},
+      {"--video '" + File("regular.txt/video.gif").string() + "'", "regular.txt/video.gif"},
       {"--input '" + File("missing.txt").string() + "'", "missing.txt"},
       {"--input '" + File("folder").string() + "'", "is a directory, not a regular file"},
       {"--input '" + File("fifo.txt").string() + "'", "is a FIFO, not a regular file"},
@@ -374,6 +378,44 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
     EXPECT_TRUE(result.out.empty()) << c.arguments;
   }
   EXPECT_TRUE(fs::is_fifo(File("fifo.txt")));
+}
+
+// An output that is one of the inputs, by whatever name, is refused before the run and the input
+// is left as it was.
+TEST_F(CaptureToolTest, AnOutputThatIsAnInputIsRefused) {
+  const std::string script = "20*+right 3*.";
+  fs::create_directory(File("folder"));
+  const std::string png = Script(script, "run.png");
+  const std::string gif = Script(script, "run.gif");
+  fs::create_symlink(png, File("link.png"));
+  fs::create_hard_link(gif, File("hard.gif"));
+  struct Case {
+    std::string arguments;
+    std::string output;  // as the line names it
+    std::string input;
+  };
+  const Case cases[] = {
+      {"--input '" + png + "' --out '" + png + "'", png, png},
+      {"--input '" + png + "' --out '" + File("folder/../run.png").string() + "'", File("folder/../run.png"), png},
+      {"--input '" + png + "' --out '" + File("link.png").string() + "'", File("link.png"), png},
+      {"--input '" + File("link.png").string() + "' --out '" + png + "'", png, File("link.png")},
+      {"--input '" + gif + "' --video '" + gif + "'", gif, gif},
+      {"--input '" + gif + "' --video '" + File("hard.gif").string() + "'", File("hard.gif"), gif},
+      {"--input '" + Script(".", "first.txt") + "' --input '" + gif + "' --out '" + File("shot.png").string() +
+           "' --video '" + File("hard.gif").string() + "'",
+       File("hard.gif"), gif},
+  };
+  for (const Case& c : cases) {
+    const Result result = Run(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 2u) << c.arguments << ": " << result.err;
+    EXPECT_EQ(lines[0], "quorvane3-capture: refusing to write \"" + c.output + "\": it is the input \"" + c.input + "\"");
+    EXPECT_EQ(Read(png), script);
+    EXPECT_EQ(Read(gif), script);
+    EXPECT_TRUE(fs::is_symlink(File("link.png")));
+    EXPECT_FALSE(fs::exists(File("shot.png")));
+  }
 }
 
 // --help prints the usage and every option, one line each, and --version the name and version,
@@ -441,9 +483,14 @@ TEST_F(CaptureToolTest, TheOutputReplacesOnlyARegularFileAndOnlyWhole) {
   fs::create_symlink("/dev/full", File("full.bmp"));
   fs::create_symlink(File("fifo.bmp"), File("to-fifo.png"));
   fs::create_symlink(File("nothing"), File("dangling.bmp"));
+  fs::create_directories(File("folder.gif/inside"));
+  fs::create_symlink(File("fifo.bmp"), File("to-fifo.gif"));
   const std::vector<std::string> before = Entries();
-  for (const char* name : {"fifo.bmp", "folder.png", "full.bmp", "to-fifo.png", "dangling.bmp"}) {
-    const Result result = Run("--state --frames 3 --out '" + File(name).string() + "'");
+  // The video is refused as the picture is.
+  for (const char* name :
+       {"fifo.bmp", "folder.png", "full.bmp", "to-fifo.png", "dangling.bmp", "folder.gif", "to-fifo.gif"}) {
+    const std::string option = std::string(name).ends_with(".gif") ? "--video" : "--out";
+    const Result result = Run("--state --frames 3 " + option + " '" + File(name).string() + "'");
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_EQ(Lines(result.err).size(), 1u) << name << ": " << result.err;
     EXPECT_NE(result.err.find(name), std::string::npos) << result.err;
@@ -658,6 +705,101 @@ TEST_F(CaptureToolTest, WithoutAssetsTheRunLeavesNothingBesideTheProgramOrBehind
 }
 
 }  // namespace
+
+// --verify succeeds only when every check of the input was reached and held; a recorded demo that
+// went on after the replayed one ended departed from it, --verify or not. A run that fails so
+// writes nothing.
+TEST_F(CaptureToolTest, OnlyARunThatReachedAndHeldEveryCheckIsVerified) {
+  const std::string demo = Read(std::string(QUORVANE_SOURCE_DIR) + "/docs/demo.qrec");
+  // Escape pressed in the recording's 97th pass, which the recorded demo did not see.
+  std::vector<std::string> lines = Lines(demo);
+  lines[99].insert(0, "+esc;");
+  std::string escaped;
+  for (const std::string& line : lines) escaped += line + "\n";
+  const std::string recording = Script(demo, "demo.qrec");
+  const std::string quits = Script(escaped, "escaped.qrec");
+  const std::string unchecked = Script(std::string(kRecording) + "start@5\n3*@10000,100\n", "unchecked.qrec");
+  const std::string script = Script("20*+right 3*.");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string said;  // the whole of stderr
+  };
+  const Case cases[] = {
+      {"--verify --input '" + recording + "'", 0, "quorvane3-capture: 9 of the input's 9 checks held\n"},
+      {"--verify --frames 200 --input '" + recording + "'", 1,
+       "quorvane3-capture: not verified: 2 of the input's 9 checks held, and the run ended after pass 200 of "
+       "720, before the others\n"},
+      // A shorter run of a recording is no departure, only not verified.
+      {"--frames 200 --input '" + recording + "'", 0, ""},
+      {"--verify --input '" + quits + "'", 1,
+       "quorvane3-capture: the replay departed from the recording after pass 97 (1.086 s recorded): the demo "
+       "ended, and the recording goes on for 623 more passes\n"},
+      {"--input '" + quits + "'", 1,
+       "quorvane3-capture: the replay departed from the recording after pass 97 (1.086 s recorded): the demo "
+       "ended, and the recording goes on for 623 more passes\n"},
+      {"--verify --input '" + unchecked + "'", 1,
+       "quorvane3-capture: nothing to verify: the input holds no checks\n"},
+      {"--verify --input '" + script + "'", 1,
+       "quorvane3-capture: nothing to verify: the input holds no checks\n"},
+      // A script's demo may end before the script does.
+      {"--input '" + Script("3*. +esc 10*.", "escape.txt") + "'", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = File("out.png");
+    const Result result = Run(c.arguments + " --out '" + out.string() + "'");
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_EQ(result.err, c.said) << c.arguments;
+    EXPECT_EQ(fs::exists(out), c.status == 0) << c.arguments;
+    fs::remove(out);
+  }
+}
+
+// The delays of a GIF's images, in centiseconds, as giflib reads them.
+std::vector<int> GifDelays(const fs::path& path) {
+  std::vector<int> delays;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << path << ": " << GifErrorString(error);
+    return delays;
+  }
+  if (DGifSlurp(gif) == GIF_OK) {
+    for (int image = 0; image < gif->ImageCount; ++image) {
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, image, &control);
+      delays.push_back(control.DelayTime);
+    }
+  } else {
+    ADD_FAILURE() << path << ": " << GifErrorString(gif->Error);
+  }
+  DGifCloseFile(gif, &error);
+  return delays;
+}
+
+// A recording whose clock jumps by an hour, or by nearly 2^63 counts (the machine slept, or the
+// demo was held up), makes a video of a frame or two a pass: each gap of more than five seconds is
+// shown as a pause of one second, as a playback shows it, and the rest keeps to the recorded clock.
+TEST_F(CaptureToolTest, ALongGapInARecordingIsOneShortFrameOfTheVideo) {
+  const std::string recording = Script(
+      "quorvane3-recording 1 size:320x240 depth:8 clock:1000000\nstart@1000\n"
+      "5*@10000,10\n@3600000000,10\n5*@10000,10\n@9000000000000000000,10\n5*@20000,10\n",
+      "gaps.qrec");
+  const fs::path video = File("gaps.gif");
+  // Should the video grow without end, a file size limit ends it soon.
+  const Result result = RunShell("trap '' XFSZ; ulimit -f 4096;",
+                                 "--assets '" + std::string(QUORVANE_BUILD_DIR) + "' --input '" + recording +
+                                     "' --video '" + video.string() + "'",
+                                 File("stdout.txt"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<int> delays = GifDelays(video);
+  EXPECT_LE(delays.size(), 17u);
+  // From the first frame to the last, then the last for as long as the one before it: 9 steps of
+  // 10.01 ms, 2 gaps shown as a second each and 6 steps of 20.01 ms, in centiseconds rounded.
+  int total = 0;
+  for (const int delay : delays) total += delay;
+  EXPECT_EQ(total, (9 * 10010 + 2 * 1000000 + 6 * 20010 + 5000) / 10000) << ::testing::PrintToString(delays);
+}
 
 // The README's moving picture is the tool's, from the recording beside it: made again, it is the same
 // file byte for byte, and every check of the recording, made in the window, holds.

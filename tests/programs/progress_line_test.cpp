@@ -7,10 +7,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -168,19 +172,66 @@ TEST_F(ProgressLineTest, ARunThatGrowsSlowIsStillRedrawnAtEveryPass) {
 }
 
 // A line wider than the terminal would wrap, and a carriage return would then go back to its
-// second row only, leaving the first behind at every redraw.
-TEST_F(ProgressLineTest, TheLineIsCutToTheTerminalsWidth) {
-  const winsize narrow{.ws_row = 24, .ws_col = 30, .ws_xpixel = 0, .ws_ypixel = 0};
-  ASSERT_EQ(ioctl(terminal_, TIOCSWINSZ, &narrow), 0);
-  TerminalLine screen;
-  capture::ProgressLine line(terminal_, &FakeClock);
-  line.Start(100000);
-  RunPasses(&line, 1, 20000, 1 * kMillisecond, &screen);
-  EXPECT_TRUE(screen.Shown().starts_with("quorvane3-capture: 1")) << screen.Shown();
-  EXPECT_EQ(screen.cells.size(), 29u) << screen.Shown();
-  line.Finish();
-  screen.Feed(Drain());
-  EXPECT_EQ(screen.Shown(), "");
+// second row only, leaving the first behind at every redraw. A narrower terminal gets fewer
+// fields, each whole, in one column fewer than it has.
+TEST_F(ProgressLineTest, ANarrowTerminalGetsTheWholeFieldsThatFit) {
+  struct Case {
+    unsigned short columns;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {80, "quorvane3-capture: 2101 of 3000 passes, 20 fps, 0:44 left"},
+      {58, "quorvane3-capture: 2101 of 3000 passes, 20 fps, 0:44 left"},
+      {57, "quorvane3-capture: 2101 of 3000 passes, 0:44 left"},
+      {50, "quorvane3-capture: 2101 of 3000 passes, 0:44 left"},
+      {49, "2101 of 3000 passes, 0:44 left"},
+      {30, "2101 of 3000 passes"},
+      {19, "2101 of 3000"},
+      {12, ""},
+  };
+  for (const Case& c : cases) {
+    const winsize size{.ws_row = 24, .ws_col = c.columns, .ws_xpixel = 0, .ws_ypixel = 0};
+    ASSERT_EQ(ioctl(terminal_, TIOCSWINSZ, &size), 0);
+    TerminalLine screen;
+    capture::ProgressLine line(terminal_, &FakeClock);
+    line.Start(3000);
+    RunPasses(&line, 1, 2000, 1 * kMillisecond, &screen);
+    RunPasses(&line, 2001, 2101, 1000 * kMillisecond, &screen);
+    EXPECT_EQ(screen.Shown(), c.shown) << c.columns << " columns";
+    EXPECT_LT(screen.cells.size(), c.columns) << screen.cells;
+    line.Finish();
+    screen.Feed(Drain());
+    EXPECT_EQ(screen.Shown(), "") << c.columns << " columns";
+  }
+}
+
+// A signal that ends the tool while the line is shown wipes it, and the process still ends by
+// the signal.
+TEST_F(ProgressLineTest, ASignalThatEndsTheToolWipesTheLine) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      capture::ProgressLine line(terminal_, &FakeClock);
+      line.Start(3000);
+      for (std::uint64_t done = 1; done <= 2101; ++done) {
+        g_now += (done > 2000 ? 1000 : 1) * kMillisecond;
+        line.Pass(done);
+      }
+      ::kill(getpid(), signal);
+      _exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+    TerminalLine screen;
+    const std::string bytes = Drain();
+    screen.Feed(bytes);
+    EXPECT_NE(bytes.find("2101 of 3000"), std::string::npos) << "the line was never shown";
+    EXPECT_EQ(screen.Shown(), "") << strsignal(signal);
+    EXPECT_EQ(screen.column, 0u) << strsignal(signal);
+  }
 }
 
 TEST(ProgressLineOffTerminalTest, NothingIsWrittenWhenTheDescriptorIsNoTerminal) {

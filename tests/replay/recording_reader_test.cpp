@@ -68,10 +68,10 @@ TEST(RecordingReaderTest, TakesTheFirstLinesSettings) {
   EXPECT_EQ(reading.script.setupReadings, (std::vector<std::uint64_t>{5, 7}));
 
   // The settings in any order, the place left out, and the edges of every range.
-  const Reading edges = Read("  quorvane3-recording 1 clock:18446744073709551615 depth:32 size:16384x0\n");
+  const Reading edges = Read("  quorvane3-recording 1 clock:1000000000000000 depth:32 size:16384x0\n");
   ASSERT_EQ(edges.error, "");
   const replay::RecordedWindow far{
-      .area = {.width = 16384, .height = 0}, .bitsPerPixel = 32, .clockFrequency = 18446744073709551615u};
+      .area = {.width = 16384, .height = 0}, .bitsPerPixel = 32, .clockFrequency = 1000000000000000u};
   EXPECT_EQ(edges.script.window, far);
 }
 
@@ -99,6 +99,14 @@ TEST(RecordingReaderTest, RefusesABadFirstLine) {
        "bad recording setting \"at:16777217,0\""},
       {"quorvane3-recording 1 size:640x480 depth:8 clock:18446744073709551616",
        "bad recording setting \"clock:18446744073709551616\""},
+      // Clocks that the demo's arithmetic cannot take: a signed 64-bit frequency, a count below it
+      // times 1000.
+      {"quorvane3-recording 1 size:640x480 depth:8 clock:18446744073709551615",
+       "bad recording setting \"clock:18446744073709551615\""},
+      {"quorvane3-recording 1 size:640x480 depth:8 clock:9223372036854775808",
+       "bad recording setting \"clock:9223372036854775808\""},
+      {"quorvane3-recording 1 size:640x480 depth:8 clock:1000000000000001",
+       "bad recording setting \"clock:1000000000000001\""},
       {"quorvane3-recording 1 size:640x480 depth:8 clock:1 speed:2", "bad recording setting \"speed:2\""},
       {"quorvane3-recording 1 size:640x480 size:320x200 depth:8 clock:1",
        "bad recording setting \"size:320x200\""},

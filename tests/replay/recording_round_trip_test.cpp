@@ -129,7 +129,7 @@ TEST(RecordingRoundTripTest, EdgeValuesReadBackAsWritten) {
       {"nothing at all", Recording{}},
       {"the edges of the window", Make({.area = {.x = -16777216, .y = 16777216, .width = 16384, .height = 0},
                                         .bitsPerPixel = 32,
-                                        .clockFrequency = ~std::uint64_t{0}},
+                                        .clockFrequency = replay::kFastestClock},
                                        {0}, {})},
       {"set-up readings to the counter's end",
        Make({.area = {.x = 0, .y = 0, .width = 1, .height = 16384}, .bitsPerPixel = 16, .clockFrequency = 1},

@@ -207,7 +207,8 @@ class DemoRunTest : public ::testing::Test {
       static Outcome outcome;
       static replay::ReplayingBackend replaying(
           &headless, script, replay::ReplayingBackend::Pace::kNone,
-          {.context = &outcome, .departed = [](void* context, std::uint64_t pass, double, bool) {
+          {.context = &outcome,
+           .departed = [](void* context, std::uint64_t pass, double, replay::ReplayingBackend::Departure) {
              Outcome& found = *static_cast<Outcome*>(context);
              if (found.firstDeparture == 0) found.firstDeparture = pass;
            }});

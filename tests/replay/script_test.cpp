@@ -140,6 +140,36 @@ TEST_F(CaptureScriptTest, IsNoLargerThanItsText) {
   }
 }
 
+// A byte order mark at a file's start, which some editors write, is passed over; anywhere else it
+// is an unknown token.
+TEST_F(CaptureScriptTest, PassesOverAByteOrderMarkAtTheStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    std::uint64_t passes;
+    bool recorded;
+    std::string error;  // part of it; empty when the text is read
+  };
+  const Case cases[] = {
+      {mark + "+left 2*.", 3, false, ""},
+      {mark, 0, false, ""},
+      {mark + "quorvane3-recording 1 size:8x8 depth:8 clock:1000\nstart@1\n2*@10\n", 2, true, ""},
+      {"+left " + mark + ".", 0, false, "line 1: unknown script token \"\\xEF\\xBB\\xBF.\""},
+      {mark + mark + ".", 0, false, "line 1: unknown script token \"\\xEF\\xBB\\xBF.\""},
+  };
+  for (const Case& c : cases) {
+    replay::Script script;
+    const std::string error = Read(c.text, &script);
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "") << c.text;
+      EXPECT_EQ(script.Passes(), c.passes) << c.text;
+      EXPECT_EQ(script.recorded, c.recorded) << c.text;
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " in " << error;
+    }
+  }
+}
+
 // A bad token is refused with the file's line and the token, every byte of it printable.
 TEST_F(CaptureScriptTest, RefusesABadTokenNamingItsLine) {
   struct Case {

@@ -183,5 +183,30 @@ class CaptureModeTest(unittest.TestCase):
                 else:
                     self.assertRegex(shown["state"], "^" + expected + "$")
 
+    def test_a_long_replay_runs_in_slices_and_can_be_stopped(self):
+        """A few bytes that ask for 2^40 passes, thousands of hours of replay: the page shows how far
+        the capture has come as it goes on, answers all the while, and its Stop control ends it."""
+        page = self.browser.new_page(800, 600)
+        try:
+            page.open(places.file_url(places.capture_query([("size", "320x240"), ("input", "1099511627776*.")])))
+            progress = "document.getElementById('progress-text').textContent"
+            passes = re.compile(r"^Replaying: (\d+) of 1099511627776 passes\.$")
+            page.wait_for(progress + ".endsWith(' of 1099511627776 passes.')", CAPTURE_LIMIT_S, "the progress")
+            first = passes.match(page.evaluate(progress))
+            self.assertIsNotNone(first, page.evaluate(progress))
+            page.wait_for("!(%s).startsWith('Replaying: %s of')" % (progress, first.group(1)), CAPTURE_LIMIT_S,
+                          "the progress to move on")
+            page.evaluate("document.getElementById('stop-capture').click()")
+            page.wait_for("document.title.startsWith('capture ')", CAPTURE_LIMIT_S, "the capture to end")
+            shown = page.evaluate(CAPTURE_RESULT)
+            self.assertEqual(shown["title"], "capture failed")
+            self.assertRegex(shown["state"],
+                             r"^quorvane3-capture: the capture was stopped after pass \d+ of 1099511627776\n$")
+            self.assertEqual(shown["href"], "")
+            self.assertTrue(page.evaluate("document.getElementById('progress').hidden"))
+        finally:
+            page.close()
+
+
 if __name__ == "__main__":
     unittest.main()
