@@ -15,6 +15,7 @@ started=$SECONDS
 # of the shell's `times`, which must run in this shell (in a pipe or $(...) it would count that
 # subshell's), so it writes to a file.
 times_file=$(mktemp)
+beside_log=$(mktemp)
 processor_seconds() {
   times >"$times_file"
   printf -v "$1" '%s' "$(awk 'NR == 2 {
@@ -27,7 +28,7 @@ processor_seconds() {
 print_stages() {
   local status=$? total
   processor_seconds total
-  rm -f "$times_file"
+  rm -f "$times_file" "$beside_log"
   echo
   echo "== Stages: seconds of the clock, and of the processors (2 cores give up to twice the clock)"
   printf '%s\n' "${stages[@]}"
@@ -55,6 +56,24 @@ build() {
   cmake --build --preset "$1"
 }
 
+# What the release build needs is installed first. While it builds, the rest is installed and the
+# web page's module and the fuzzers are built beside it: Emscripten's and CMake's steps run one
+# process at a time for long stretches, which leaves a core to the release build. Their output
+# goes to a log, shown when they are waited for.
+beside_release() {
+  ./scripts/setup.sh test && build web && build fuzz
+}
+release_and_beside() {
+  beside_release >"$beside_log" 2>&1 &
+  local beside=$! release_status=0 beside_status=0
+  build release || release_status=$?
+  wait "$beside" || beside_status=$?
+  echo
+  echo "== Beside the release build: the rest of the set-up, the web page, the fuzzers"
+  cat "$beside_log"
+  [ "$release_status" -eq 0 ] && [ "$beside_status" -eq 0 ]
+}
+
 # The Debian package is made from the release build, whose settings are the package preset's, and
 # checked by lintian, whose errors fail the run; the release tests unpack it.
 package() {
@@ -62,11 +81,10 @@ package() {
   lintian --fail-on error --info build/package/quorvane3_*.deb
 }
 
-stage "set-up (Debian packages)" ./scripts/setup.sh test
-stage "build: web page" build web
-stage "build: release" build release
+stage "set-up (what the release build needs)" ./scripts/setup.sh tests-build
+stage "build: release; beside it the rest of the set-up, the web page and the fuzzers" release_and_beside
 stage "Debian package and lintian" package
 stage "tests: release" ctest --preset release
-stage "fuzzing (build, then 60 s)" ./fuzz/run.sh 60
+stage "fuzzing (both fuzzers side by side, 30 s each)" ./fuzz/run.sh 60
 stage "build: sanitizers" build asan
 stage "tests: sanitizers" ctest --preset asan
