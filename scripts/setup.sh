@@ -41,6 +41,7 @@ tests_build_packages=(
   libgmock-dev
   libbenchmark-dev    # benchmarks
   libx11-dev          # screenshots of the window in the end-to-end tests
+  clang-format        # the test command checks that every C++ file is formatted
 )
 test_packages=(
   clang               # the fuzzers

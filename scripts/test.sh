@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the release build (with the end-to-end tests in real X and
-# Wayland servers, the long soak, the browser tests of the web page and the checks of the Debian
-# package made from it), a short fuzzing run of the BMP reader and of the script and recording
-# reader, and the sanitizer build with its tests. Every build is a preset of CMakePresets.json.
-# Ends with a table of its stages and the seconds each took, also when a stage fails.
+# Sets up, checks that every C++ file is as .clang-format has it, builds and runs every test: the
+# release build (with the end-to-end tests in real X and Wayland servers, the long soak, the browser
+# tests of the web page and the checks of the Debian package made from it), a short fuzzing run of
+# the BMP reader and of the script and recording reader, and the sanitizer build with its tests.
+# Every build is a preset of CMakePresets.json. Ends with a table of its stages and the seconds each
+# took, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -82,6 +83,8 @@ package() {
 }
 
 stage "set-up (what the release build needs)" ./scripts/setup.sh tests-build
+stage "formatting (clang-format, every C++ file)" bash -c \
+  "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror"
 stage "build: release; beside it the rest of the set-up, the web page and the fuzzers" release_and_beside
 stage "Debian package and lintian" package
 stage "tests: release" ctest --preset release
