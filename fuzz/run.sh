@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzzers (in build-fuzz/, with clang) and runs them one after the other for SECONDS
-# seconds in all, half each: the BMP reader's, seeded with every BMP file of the test corpus
+# Builds the fuzzers (in build-fuzz/, with clang) and runs them side by side, each for half of
+# SECONDS seconds (the fuzzing of running them one after the other, in half the time on two
+# cores): the BMP reader's, seeded with every BMP file of the test corpus
 # (tests/platform/bmp/corpus), and the script and recording reader's, seeded with the scripts and
 # recordings of fuzz/corpus/script_reader. Exits non-zero when a fuzzer finds a crash, a leak, a
 # time-out or an out-of-memory; the offending input is left in build-fuzz/findings/.
@@ -44,7 +45,16 @@ run() {
     -artifact_prefix="$findings/" -print_final_stats=1)
 }
 
-run bmp_reader "$repo/tests/platform/bmp/corpus" .bmp "$first_seconds" 65536
+# Side by side, each writing into a log of its own, shown when both have ended.
+run bmp_reader "$repo/tests/platform/bmp/corpus" .bmp "$first_seconds" 65536 >"$build/bmp_reader.log" 2>&1 &
+bmp_reader=$!
+script_reader_status=0
 if [ "$second_seconds" -gt 0 ]; then
-  run script_reader "$repo/fuzz/corpus/script_reader" .txt "$second_seconds" 65536
+  run script_reader "$repo/fuzz/corpus/script_reader" .txt "$second_seconds" 65536 >"$build/script_reader.log" 2>&1 ||
+    script_reader_status=$?
 fi
+bmp_reader_status=0
+wait "$bmp_reader" || bmp_reader_status=$?
+cat "$build/bmp_reader.log"
+[ "$second_seconds" -eq 0 ] || cat "$build/script_reader.log"
+[ "$bmp_reader_status" -eq 0 ] && [ "$script_reader_status" -eq 0 ]

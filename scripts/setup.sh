@@ -5,12 +5,14 @@
 # Usage: scripts/setup.sh demo     what building and running the demo and its capture tool needs
 #        scripts/setup.sh web      what building the web page needs
 #        scripts/setup.sh package  what building and checking the Debian package needs
+#        scripts/setup.sh tests-build  what building the release and sanitizer builds needs
 #        scripts/setup.sh test     all of that, and what the tests, benchmarks and fuzzers need
 set -euo pipefail
 
 demo_packages=(
   build-essential     # g++ and make
   cmake
+  ninja-build         # every preset builds with Ninja
   pkg-config
   libsdl2-dev         # the real window
   libpng-dev          # the capture tool's PNG pictures
@@ -21,7 +23,7 @@ demo_packages=(
 )
 web_packages=(
   cmake
-  make
+  ninja-build
   python3             # serves the page
   nodejs              # runs Emscripten's JavaScript steps
   emscripten          # the web build
@@ -34,17 +36,20 @@ package_packages=(
   appstream           # checks the AppStream description
   mandoc              # checks the manual pages
 )
-test_packages=(
+tests_build_packages=(
   libgtest-dev        # unit tests
   libgmock-dev
   libbenchmark-dev    # benchmarks
+  libx11-dev          # screenshots of the window in the end-to-end tests
+  clang-format        # the test command checks that every C++ file is formatted
+)
+test_packages=(
   clang               # the fuzzers
   libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
   xvfb                # an X server for the end-to-end tests
   xdotool             # finds the demo's window and types into it
   weston              # a Wayland compositor, nested in Xvfb, for the Wayland end-to-end test
   openbox             # a window manager that knows fullscreen, for the fullscreen end-to-end test
-  libx11-dev          # screenshots of the window in the end-to-end tests
   chromium            # the browser tests
   python3-websocket   # drives Chromium through its DevTools protocol in the browser tests
 )
@@ -53,9 +58,13 @@ case "${1:-}" in
   demo) packages=("${demo_packages[@]}") ;;
   web) packages=("${web_packages[@]}") ;;
   package) packages=("${demo_packages[@]}" "${package_packages[@]}") ;;
-  test) packages=("${demo_packages[@]}" "${web_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  tests-build) packages=("${demo_packages[@]}" "${tests_build_packages[@]}") ;;
+  test)
+    packages=("${demo_packages[@]}" "${tests_build_packages[@]}" "${web_packages[@]}" "${package_packages[@]}"
+      "${test_packages[@]}")
+    ;;
   *)
-    echo "usage: $0 demo|web|package|test" >&2
+    echo "usage: $0 demo|web|package|tests-build|test" >&2
     exit 2
     ;;
 esac

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "demo_window_fixture.h"
 #include "png_pixels.h"
 #include "recording_lines.h"
+#include "text_pattern.h"
 
 namespace e2e {
 namespace {
@@ -58,10 +58,10 @@ class PlaybackTest : public DemoWindowFixture {
   }
 
   // Waits for the demo to say the line that the pattern matches, and returns its match.
-  void WaitForSaying(const std::string& pattern, std::smatch* said, std::string* errors) {
+  void WaitForSaying(const std::string& pattern, std::vector<std::string>* said, std::string* errors) {
     const auto deadline = steady_clock::now() + milliseconds(kPlaybackLimitMs);
-    const std::regex line(pattern);
-    while (!std::regex_search(*errors = DemoErrors(), *said, line)) {
+    const test_support::TextPattern line(pattern);
+    while (!line.Finds(*errors = DemoErrors(), said)) {
       ASSERT_TRUE(DemoRunning()) << "the demo ended; it said:\n" << *errors;
       ASSERT_LT(steady_clock::now(), deadline) << "the demo never said " << pattern << "; it said:\n"
                                                << *errors;
@@ -86,7 +86,7 @@ TEST_P(PlaybackEndTest, ShowsTheRecordingAndWaitsForThePlayer) {
   ASSERT_NO_FATAL_FAILURE(RecordARun());
   ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", recording_}));
   ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
-  std::smatch said;
+  std::vector<std::string> said;
   std::string errors;
   ASSERT_NO_FATAL_FAILURE(
       WaitForSaying("quorvane3: the recording has ended after ([0-9]+) passes; press "
@@ -126,12 +126,12 @@ TEST_F(PlaybackTest, TimedemoPrintsItsSpeedInOneLine) {
   ASSERT_TRUE(WaitForDemoExit(kPlaybackLimitMs, &status, &elapsedMs)) << "the timedemo never ended";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
                                                              << DemoErrors();
-  const std::regex speed(
+  const test_support::TextPattern speed(
       "([0-9]+) frames, [0-9]+\\.[0-9]{3} seconds, [0-9]+\\.[0-9] frames per second, [0-9]+\\.[0-9]{3} ms "
       "average drawing time\n");
-  std::smatch said;
+  std::vector<std::string> said;
   const std::string output = DemoOutput();
-  ASSERT_TRUE(std::regex_match(output, said, speed)) << output;
+  ASSERT_TRUE(speed.Matches(output, &said)) << output;
   EXPECT_EQ(std::stoull(said[1]), passes_);
 }
 
@@ -144,22 +144,22 @@ TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
   const std::string departed =
       "quorvane3: the playback departed from the recording after pass 6 \\([0-9.]+ s recorded\\): the demo "
       "ended, and the recording goes on for 50 more passes\n";
-  const std::regex speed(
+  const test_support::TextPattern speed(
       "([0-9]+) frames, [0-9]+\\.[0-9]{3} seconds, [0-9]+\\.[0-9] frames per second, [0-9]+\\.[0-9]{3} ms "
       "average drawing time\n");
   ASSERT_NO_FATAL_FAILURE(StartDisplay(1024, 768));
   int status = 0;
   double elapsedMs = 0.0;
-  std::smatch said;
+  std::vector<std::string> said;
   {
     SCOPED_TRACE("timedemo of a recording whose demo ended early");
     ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", early, "--timedemo"}));
     ASSERT_TRUE(WaitForDemoExit(kPlaybackLimitMs, &status, &elapsedMs)) << "the timedemo never ended";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
                                                                << DemoErrors();
-    EXPECT_TRUE(std::regex_match(DemoErrors(), std::regex(departed))) << DemoErrors();
+    EXPECT_TRUE(test_support::TextPattern(departed).Matches(DemoErrors())) << DemoErrors();
     const std::string output = DemoOutput();
-    ASSERT_TRUE(std::regex_match(output, said, speed)) << output;
+    ASSERT_TRUE(speed.Matches(output, &said)) << output;
     EXPECT_EQ(said[1], "6");
   }
   {
@@ -169,10 +169,10 @@ TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
     ASSERT_NO_FATAL_FAILURE(WaitForSaying(
         "quorvane3: the demo has ended after 6 passes; press Escape or close the window to leave\n", &said,
         &errors));
-    EXPECT_TRUE(std::regex_match(
-        errors,
-        std::regex(departed + "quorvane3: the demo has ended after 6 passes; press Escape or close the "
-                              "window to leave\n")))
+    EXPECT_TRUE(test_support::TextPattern(
+                    departed + "quorvane3: the demo has ended after 6 passes; press Escape or close the "
+                               "window to leave\n")
+                    .Matches(errors))
         << errors;
     ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
     ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
@@ -192,8 +192,8 @@ TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
                                                                << DemoErrors();
     const std::string output = DemoOutput();
-    ASSERT_TRUE(std::regex_match(output, said, speed)) << output;
-    EXPECT_EQ(DemoErrors(), "quorvane3: the playback was stopped after pass " + said[1].str() +
+    ASSERT_TRUE(speed.Matches(output, &said)) << output;
+    EXPECT_EQ(DemoErrors(), "quorvane3: the playback was stopped after pass " + said[1] +
                                 " of 1000001, before the recording's end\n");
   }
 }
@@ -210,7 +210,7 @@ TEST_F(PlaybackTest, AGapInTheRecordingNeitherHoldsUpNorDeafensThePlayback) {
     return path;
   };
   ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--play", withGap("hour.rec", "3600000000")}));
-  std::smatch said;
+  std::vector<std::string> said;
   std::string errors;
   ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
   EXPECT_EQ(
@@ -235,7 +235,7 @@ TEST_F(PlaybackTest, ARecordingLargerThanTheScreenIsShownShrunkToFit) {
   std::ofstream(recording) << "quorvane3-recording 1 size:2000x1500 at:0,0 depth:8 clock:1000000\n"
                               "start@1000,20\nshow;@500,300\n+right;@10000,400\n40*@10000,400\n";
   ASSERT_NO_FATAL_FAILURE(StartDemo(640, 480, {"--play", recording}));
-  std::smatch said;
+  std::vector<std::string> said;
   std::string errors;
   ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
   int width = 0;

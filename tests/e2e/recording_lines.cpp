@@ -1,7 +1,8 @@
 #include "recording_lines.h"
 
-#include <regex>
 #include <sstream>
+
+#include "text_pattern.h"
 
 namespace e2e {
 
@@ -12,12 +13,12 @@ std::vector<RecordingLine> PassLines(const std::string& recording) {
   std::getline(in, text);  // the first line
   std::getline(in, text);  // the set-up's clock readings
   std::uint64_t pass = 0;
-  const std::regex repeated("^([0-9]+)\\*");
+  const test_support::TextPattern repeated("^([0-9]+)\\*");
   while (std::getline(in, text)) {
     RecordingLine line{text, pass, text.starts_with("check:")};
     if (!line.check) {
-      std::smatch count;
-      pass += std::regex_search(text, count, repeated) ? std::stoull(count[1]) : 1;
+      std::vector<std::string> count;
+      pass += repeated.Finds(text, &count) ? std::stoull(count[1]) : 1;
       line.pass = pass;
     }
     lines.push_back(line);
@@ -26,8 +27,12 @@ std::vector<RecordingLine> PassLines(const std::string& recording) {
 }
 
 bool HoldsEvent(const std::string& line, const std::string& event) {
-  const std::regex part("(^|[;*])" + std::regex_replace(event, std::regex("[+~]"), "\\$&") + "(;|$)");
-  return std::regex_search(line, part);
+  std::string escaped;
+  for (const char c : event) {
+    if (c == '+' || c == '~') escaped += '\\';
+    escaped += c;
+  }
+  return test_support::TextPattern("(^|[;*])" + escaped + "(;|$)").Finds(line);
 }
 
 }  // namespace e2e

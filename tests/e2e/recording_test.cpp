@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "demo_window_fixture.h"
 #include "png_pixels.h"
 #include "recording_lines.h"
+#include "text_pattern.h"
 
 namespace e2e {
 namespace {
@@ -52,10 +52,10 @@ class RecordingTest : public DemoWindowFixture {
     ASSERT_NO_FATAL_FAILURE(HoldKey("Right", 400));
     ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "--delay", "0", "a", "F12", "b"}));
     const auto deadline = steady_clock::now() + milliseconds(10000);
-    const std::regex saved("quorvane3: screenshot saved as (.*)\n");
-    std::smatch said;
+    const test_support::TextPattern saved("quorvane3: screenshot saved as (.*)\n");
+    std::vector<std::string> said;
     std::string errors;
-    while (!std::regex_search(errors = DemoErrors(), said, saved)) {
+    while (!saved.Finds(errors = DemoErrors(), &said)) {
       ASSERT_LT(steady_clock::now(), deadline) << "no screenshot; the demo said:\n" << errors;
       std::this_thread::sleep_for(milliseconds(50));
     }
@@ -143,8 +143,7 @@ TEST_F(RecordingTest, OneChangedEventDepartsAtTheFirstCheckAfterIt) {
   for (RecordingLine& line : lines) {
     if (changedPass == 0 && HoldsEvent(line.text, "+left")) {
       changedPass = line.pass;
-      line.text = std::regex_replace(line.text, std::regex("\\+left"), "+right",
-                                     std::regex_constants::format_first_only);
+      line.text.replace(line.text.find("+left"), 5, "+right");
     } else if (changedPass != 0 && checkedPass == 0 && line.check) {
       checkedPass = line.pass;
     }
@@ -158,12 +157,12 @@ TEST_F(RecordingTest, OneChangedEventDepartsAtTheFirstCheckAfterIt) {
   std::string errors;
   const int status = Capture({"--input", path, "--verify", "--out", scratch_ + "/changed.png"}, &errors);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n" << errors;
-  const std::regex departed(
+  const test_support::TextPattern departed(
       "quorvane3-capture: the replay departed from the recording after pass ([0-9]+) \\([0-9.]+ s "
       "recorded\\): "
       "the (state|picture) differs\n");
-  std::smatch said;
-  ASSERT_TRUE(std::regex_match(errors, said, departed)) << errors;
+  std::vector<std::string> said;
+  ASSERT_TRUE(departed.Matches(errors, &said)) << errors;
   EXPECT_EQ(std::stoull(said[1]), checkedPass) << "changed in pass " << changedPass;
 }
 

@@ -1,6 +1,6 @@
 #include "scene_expectations.h"
 
-#include <regex>
+#include "text_pattern.h"
 
 namespace e2e {
 
@@ -13,8 +13,8 @@ std::string ReadFrameTime(const Screenshot& shot, const GlyphMasks& glyphs) {
 }
 
 bool IsFrameTimeText(const std::string& text) {
-  static const std::regex pattern("[0-9]{0,4}\\.[0-9]{2} MSPF");
-  return std::regex_match(text, pattern);
+  static const test_support::TextPattern pattern("[0-9]{0,4}\\.[0-9]{2} MSPF");
+  return pattern.Matches(text);
 }
 
 }  // namespace e2e

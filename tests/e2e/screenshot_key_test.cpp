@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +20,7 @@
 #include "glyph_masks.h"
 #include "png_pixels.h"
 #include "scene_expectations.h"
+#include "text_pattern.h"
 
 namespace e2e {
 namespace {
@@ -73,10 +73,10 @@ TEST_F(ScreenshotKeyTest, F12AndPrintWriteTheFrameIntoThePicturesFolder) {
   ASSERT_TRUE(DemoRunning()) << DemoErrors();
   const std::vector<std::string> names = Pictures(pictures);
   ASSERT_EQ(names.size(), 2u);
-  const std::regex name("quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}(-[0-9]+)?\\.png");
+  const test_support::TextPattern name("quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}(-[0-9]+)?\\.png");
   for (const std::string& file : names) {
     SCOPED_TRACE(file);
-    EXPECT_TRUE(std::regex_match(file, name));
+    EXPECT_TRUE(name.Matches(file));
     EXPECT_NE(DemoErrors().find("quorvane3: screenshot saved as " + pictures + "/" + file + "\n"),
               std::string::npos)
         << DemoErrors();
@@ -145,13 +145,14 @@ TEST_F(ScreenshotKeyTest, EveryPressOfAFloodIsAnsweredAndEscapeEndsTheDemo) {
 
   const std::string errors = DemoErrors();
   std::istringstream lines(errors);
-  const std::regex saved("quorvane3: screenshot saved as " + pictures + "/(quorvane3-[0-9-]+\\.png)");
+  const test_support::TextPattern saved("quorvane3: screenshot saved as " + pictures +
+                                        "/(quorvane3-[0-9-]+\\.png)");
   std::vector<std::string> savedNames;
   int refused = 0;
   int letGo = 0;
   for (std::string line; std::getline(lines, line);) {
-    std::smatch name;
-    if (std::regex_match(line, name, saved)) {
+    std::vector<std::string> name;
+    if (saved.Matches(line, &name)) {
       savedNames.push_back(name[1]);
     } else if (line == "quorvane3: no screenshot: one is being saved and another waits") {
       ++refused;
@@ -198,9 +199,9 @@ TEST_F(ScreenshotKeyTest, AFileSizeLimitFailsTheScreenshotAndTheDemoRunsOn) {
     std::this_thread::sleep_for(milliseconds(50));
   }
   ASSERT_TRUE(DemoRunning()) << "the demo ended; it printed:\n" << DemoErrors();
-  const std::regex failed("quorvane3: cannot save a screenshot: cannot write \"" + pictures +
-                          "/quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.png\": File too large\n");
-  EXPECT_TRUE(std::regex_match(DemoErrors(), failed)) << DemoErrors();
+  const test_support::TextPattern failed("quorvane3: cannot save a screenshot: cannot write \"" + pictures +
+                                         "/quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.png\": File too large\n");
+  EXPECT_TRUE(failed.Matches(DemoErrors())) << DemoErrors();
   EXPECT_TRUE(Pictures(pictures).empty());
   ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }

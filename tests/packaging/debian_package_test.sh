@@ -1,15 +1,15 @@
 #!/bin/sh
-# The Debian package that scripts/package.sh made: unpacked into a scratch root, it holds both
-# programs (in /usr/games, where Debian keeps games), their bitmaps, the desktop's files and the
-# manual pages under /usr; its dependencies were worked out from the binaries; and both programs
-# run from there.
+# The Debian package made from a build (`cpack --preset release`, or scripts/package.sh): unpacked
+# into a scratch root, it holds both programs (in /usr/games, where Debian keeps games), their
+# bitmaps, the desktop's files and the manual pages under /usr; its dependencies were worked out
+# from the binaries; and both programs run from there.
 #
 # Usage: debian_package_test.sh PACKAGE_DIR
 set -u
 package_dir=$1
 deb=$(ls "$package_dir"/quorvane3_*.deb 2>/dev/null | head -n 1)
 if [ -z "$deb" ]; then
-  echo "no package in $package_dir: make it with scripts/package.sh"
+  echo "no package in $package_dir: make it with cpack --preset release"
   exit 1
 fi
 scratch=$(mktemp -d)

@@ -7,6 +7,7 @@
 # that it removes, writing nothing into the installation.
 set -u
 build_dir=$1
+bin_dir=$2  # where the programs are installed, relative to the prefix
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -14,7 +15,7 @@ cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null || { echo "in
 
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME="$scratch/state" \
-  "$scratch/prefix/bin/quorvane3" 2>"$scratch/stderr" || status=$?
+  "$scratch/prefix/$bin_dir/quorvane3" 2>"$scratch/stderr" || status=$?
 
 fail=0
 [ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; fail=1; }
@@ -24,7 +25,7 @@ for bitmap in tiles.bmp font.bmp; do
     { echo "$bitmap is not in the working directory"; fail=1; }
 done
 
-capture=$scratch/prefix/bin/quorvane3-capture
+capture=$scratch/prefix/$bin_dir/quorvane3-capture
 version=$("$capture" --version) || { echo "quorvane3-capture --version failed"; fail=1; }
 case $version in
   "quorvane3-capture "[0-9]*) ;;

@@ -5,11 +5,12 @@
 # that starts ends with status 1.
 set -u
 build_dir=$1
+bin_dir=$2  # where the programs are installed, relative to the prefix
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null || { echo "install failed"; exit 1; }
-launcher=$scratch/prefix/bin/quorvane3
+launcher=$scratch/prefix/$bin_dir/quorvane3
 touch "$scratch/file"
 mkdir "$scratch/home"
 

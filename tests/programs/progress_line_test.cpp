@@ -15,8 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
+
+#include "text_pattern.h"
 
 namespace {
 
@@ -105,17 +106,17 @@ class ProgressLineTest : public ::testing::Test {
   int terminal_ = -1;
 };
 
-const std::regex kLineForm(
-    R"(quorvane3-capture: (\d+) of (\d+) passes, ([0-9.]+) fps, (\d+:\d\d(:\d\d)?) left)");
+const test_support::TextPattern kLineForm(
+    "quorvane3-capture: ([0-9]+) of ([0-9]+) passes, ([0-9.]+) fps, ([0-9]+:[0-9][0-9](:[0-9][0-9])?) left");
 
 TEST_F(ProgressLineTest, ALongRunShowsOneLineRedrawnInPlaceAndWipedAtTheEnd) {
   TerminalLine screen;
   capture::ProgressLine line(terminal_, &FakeClock);
   line.Start(2000);
   RunPasses(&line, 1, 1000, 5 * kMillisecond, &screen);  // 200 passes a second for 5 seconds
-  std::smatch parts;
+  std::vector<std::string> parts;
   const std::string shown = screen.Shown();
-  ASSERT_TRUE(std::regex_match(shown, parts, kLineForm)) << shown;
+  ASSERT_TRUE(kLineForm.Matches(shown, &parts)) << shown;
   EXPECT_GE(std::stoull(parts[1]), 900u) << shown;
   EXPECT_LE(std::stoull(parts[1]), 1000u) << shown;
   EXPECT_EQ(parts[2], "2000");
@@ -124,7 +125,7 @@ TEST_F(ProgressLineTest, ALongRunShowsOneLineRedrawnInPlaceAndWipedAtTheEnd) {
 
   RunPasses(&line, 1001, 2000, 5 * kMillisecond, &screen);
   const std::string later = screen.Shown();
-  ASSERT_TRUE(std::regex_match(later, parts, kLineForm)) << later;
+  ASSERT_TRUE(kLineForm.Matches(later, &parts)) << later;
   // Redrawn as the run went on, at most four times a second, always on the same line.
   EXPECT_GE(std::stoull(parts[1]), 1900u) << later;
   EXPECT_LE(screen.carriageReturns, 4 * 10);

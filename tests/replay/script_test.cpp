@@ -116,7 +116,9 @@ TEST_F(CaptureScriptTest, PlaysBackEveryPassInOrder) {
 // The file is read in pieces; a token split between two of them is read whole.
 TEST_F(CaptureScriptTest, ReadsATokenSplitBetweenTwoReads) {
   replay::Script script;
-  ASSERT_EQ(Read(std::string(65533, ' ') + "+left 3*size:16384x0\n-left", &script), "");
+  std::string text(65533, ' ');
+  text += "+left 3*size:16384x0\n-left";
+  ASSERT_EQ(Read(text, &script), "");
   const Pass left = KeyDown(0x25);
   const Pass size = Resize(16384, 0);
   const std::vector<Pass> expected = {left, size, size, size, KeyUp(0x25)};
