@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "scratch_directory.h"
-#include "replay/capture_replay.h"
+#include "replay/run.h"
 #include "replay/script_reader.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -77,7 +77,9 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
     settings.out = "frame.bmp";  // never written: the writer keeps the picture
     std::string reason;
     if (!scriptPath.empty() && !replay::ScriptReader(&script).Read(scriptPath, &reason)) _exit(5);
-    replay::Replay(settings, script, &KeepPicture);
+    replay::Run run(settings, script, &KeepPicture);
+    while (run.Step()) {
+    }
     _exit(6);  // the demo quit before the frame
   }
   int status = 0;

@@ -7,9 +7,9 @@
 //   backend's own clock without checks: the plain replay, for comparison.
 // - BM_Replay/setup: a script of one pass that closes the window: what every run costs before and
 //   after its passes (the process, the bitmaps, the scene), to be taken off the others.
-// Each iteration replays in a child process, as the capture tool does once per process (the replay
-// ends its process); the time is the child's whole run, from fork to exit, set-up included, and
-// cpu_fps counts the frames against the child's own processor time, user and system.
+// Each iteration replays in a child process, as the capture tool runs once per process; the time is
+// the child's whole run, from fork to exit, set-up included, and cpu_fps counts the frames against
+// the child's own processor time, user and system.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,10 +28,10 @@
 
 #include "platform/backends/headless_backend.h"
 #include "platform/win32/window_services.h"
-#include "replay/capture_replay.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"
 #include "replay/replaying_backend.h"
+#include "replay/run.h"
 #include "replay/script_reader.h"
 #include "scratch_directory.h"
 
@@ -121,7 +121,7 @@ const replay::Script& Recording() {
       static platform::HeadlessBackend headless(platform::HeadlessBackend::Settings{
           .width = kWidth, .height = kHeight, .frameCostMicroseconds = kDrawingMicroseconds});
       static replay::ReplayingBackend scripted(&headless, Script(), replay::ReplayingBackend::Pace::kNone,
-                                               {});
+                                               nullptr);
       static std::ofstream file(path, std::ios::binary);
       static replay::RecordingWriter writer(&WriteToFile, &file);
       static replay::RecordingBackend recording(&scripted, &writer);
@@ -152,10 +152,13 @@ void BM_Replay(benchmark::State& state, const replay::Script& (*input)()) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     processorSeconds += InChild([&script] {
-      static replay::RunSettings settings;
+      replay::RunSettings settings;
       settings.width = kWidth;
       settings.height = kHeight;
-      return replay::Replay(settings, script, &NoPicture);
+      replay::Run run(settings, script, &NoPicture);
+      while (run.Step()) {
+      }
+      return run.Status();
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
