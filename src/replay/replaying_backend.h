@@ -74,8 +74,8 @@ class ReplayingBackend final : public platform::Backend {
   double RecordedSeconds() const;
   // True once the player asked to stop (Escape or the window's close) before the recording ended.
   bool Stopped() const { return stopped_; }
-  // Compares the check that follows the pass under way, once; called at the next pass's start
-  // and by DemoEnded.
+  // Compares the check that follows the pass under way, once; called at the next pass's start, by
+  // DemoEnded, and by a program that runs the passes one at a time, after each.
   void CheckPass();
   // Called by the program once the demo has ended, before its own last words: compares the last
   // pass's check, and a recording that goes on after that pass (unless the player stopped the

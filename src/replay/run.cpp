@@ -53,6 +53,19 @@ bool MovesOrSizes(const platform::Event& event) {
 
 }  // namespace
 
+std::size_t RunCheckpoint::Bytes() const {
+  std::size_t bytes = sizeof *this + picture.capacity();
+  bytes += demo.worms.capacity() * sizeof(WormState);
+  for (const WormState& worm : demo.worms) bytes += worm.segments.capacity() * sizeof(WormSegment);
+  bytes += windows.windows.capacity() * sizeof(platform::WindowServicesState::Place);
+  bytes += windows.queue.ends.capacity() * sizeof(MSG) +
+           windows.queue.waiting.capacity() * sizeof(platform::MessageQueue::Waiting);
+  const Pass& pass = replay.player.Current();
+  bytes +=
+      pass.events.capacity() * sizeof(platform::Event) + pass.readings.capacity() * sizeof(std::uint64_t);
+  return bytes;
+}
+
 Run::Run(const RunSettings& settings, const Script& script, PictureWriter writePicture, RunObserver* observer)
     : settings_(settings),
       script_(script),

@@ -9,6 +9,7 @@
 // The demo keeps its state in the process's globals: one run lives at a time, and each starts as
 // in a new process (its window services cleared) and releases everything that it made.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ struct RunCheckpoint {
   ShownTime shownTime{1, false};
   bool ended = false;
   int status = 0;
+
+  // The memory that it holds, in bytes, but for the console's lines, which checkpoints share.
+  std::size_t Bytes() const;
 };
 
 class Run final : private ReplayingBackend::Listener {
