@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/sdl_backend.h"
@@ -27,13 +29,20 @@ std::vector<std::uint8_t> Picture() {
   return pixels;
 }
 
-void IgnoreScreenshot(const std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t, std::uint32_t) {}
+// The screenshots that reached the writer's thread.
+std::atomic<std::uint64_t> g_handedOver{0};
 
-// F12 as the loop meets it: one pass's events, with the key among them.
+void CountScreenshot(const std::vector<std::uint8_t>&, std::uint32_t, std::uint32_t, std::uint32_t) {
+  g_handedOver.fetch_add(1, std::memory_order_release);
+}
+
+// F12 as the loop meets it: one pass's events, with the key among them. Between passes, outside
+// the measure, the writer's thread takes the screenshot, so that each press is handed over rather
+// than refused.
 void BM_ScreenshotKeyInTheLoop(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   platform::SdlBackend::Settings settings{8, 1, kWidth, kHeight};
-  settings.screenshot = &IgnoreScreenshot;
+  settings.screenshot = &CountScreenshot;
   platform::SdlBackend backend(settings);
   platform::ClientArea area;
   if (!backend.OpenWindow("screenshot", kWidth, kHeight, &area)) {
@@ -46,11 +55,16 @@ void BM_ScreenshotKeyInTheLoop(benchmark::State& state) {
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_F12;
   platform::Event event;
+  std::uint64_t pressed = g_handedOver.load();
   for (auto _ : state) {
     SDL_PushEvent(&key);
     backend.BeginEventPump();
     while (backend.PollEvent(&event)) {
     }
+    state.PauseTiming();
+    ++pressed;
+    while (g_handedOver.load(std::memory_order_acquire) < pressed) std::this_thread::yield();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_ScreenshotKeyInTheLoop)->Unit(benchmark::kMicrosecond);

@@ -89,16 +89,29 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  const std::string folder = demo::ScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  const demo::ScreenshotFolder folder =
+      demo::FindScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR"));
+  if (!folder.fallback.empty()) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": no pictures folder (%s): the screenshot goes into the working directory\n",
+                 folder.fallback.c_str());
+  }
   std::string path;
   std::string error;
-  if (demo::SaveScreenshot(folder, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
+  if (demo::SaveScreenshot(folder.path, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
                             bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": screenshot saved as %s\n",
                  support::PrintableText(path).c_str());
   } else {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot save a screenshot: %s\n", error.c_str());
   }
+}
+
+// The recording's sink: the file, which says once, when it happens, why it could not take more;
+// the demo runs on.
+bool WriteRecording(void* file, const char* text, std::size_t size) {
+  if (replay::RecordingFile::Write(file, text, size)) return true;
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", static_cast<replay::RecordingFile*>(file)->Failure().c_str());
+  return false;
 }
 
 // What a playback saw: whether it departed from its recording of `passes` passes. A playback that
@@ -126,6 +139,10 @@ class Playback final : public replay::ReplayingBackend::Listener {
 
 int main(int argc, char** argv) {
   support::ReserveStandardDescriptors();
+  // A write past a limit on the size of files (ulimit -f) fails with EFBIG instead of ending the
+  // demo: the screenshot or the recording says why it failed, and the demo runs on. Ignored before
+  // anything registers a handler for it, so that none is ever installed.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // As the first argument: only say whether the rest would run the demo, printing nothing: status
   // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
@@ -187,7 +204,7 @@ int main(int argc, char** argv) {
   settings.fitScreen = !command.play.empty();
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
-  replay::RecordingWriter writer(&replay::RecordingFile::Write, &recordingFile);
+  replay::RecordingWriter writer(&WriteRecording, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
   Playback watch(playback.Passes());
   replay::ReplayingBackend replaying(
@@ -208,9 +225,12 @@ int main(int argc, char** argv) {
   }
   platform::InstallBackend(nullptr);
   if (!command.record.empty()) {
+    // A run that never reached its loop (no window) records nothing, and an earlier file of the
+    // name stays as it was. A failure said while the demo ran is not said again.
     std::string error;
-    if (!recording.Finish() || !recordingFile.Close(&error)) {
-      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.empty() ? "the recording is incomplete" : error.c_str());
+    const bool finished = !recording.ReachedAPass() || recording.Finish();
+    if (!recordingFile.Close(&error) || !finished) {
+      if (!error.empty()) std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
       if (result == 0) result = 1;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Where the demo's screenshots go and under what name: the user's pictures folder, as the desktop's
-// user-dirs file names it, and "quorvane3-YYYYMMDD-HHMMSS-mmm.png" from the local time. A screenshot
-// never replaces a file.
+// Where the demo's screenshots go and under what name: the user's pictures folder, found as the
+// xdg-user-dir command finds it (without running it), and "quorvane3-YYYYMMDD-HHMMSS-mmm.png" from
+// the local time. A screenshot never replaces a file.
 
 #include <cstdint>
 #include <ctime>
@@ -9,11 +9,21 @@
 
 namespace demo {
 
-// The folder for screenshots: XDG_PICTURES_DIR of CONFIG_HOME/user-dirs.dirs (CONFIG_HOME is
-// $XDG_CONFIG_HOME when that is absolute, else HOME/.config), read as the xdg-user-dir command
-// reads it; else HOME/Pictures; else the working directory, ".". Only an existing directory is
-// taken. `home` and `configHome` are the variables' values, null when unset.
-std::string ScreenshotFolder(const char* home, const char* configHome);
+// The folder for screenshots, always an absolute path, and when it is the working directory, why.
+struct ScreenshotFolder {
+  std::string path;
+  std::string fallback;  // empty, or why no pictures folder could be used
+};
+
+// The folder for screenshots, by xdg-user-dir's rules: XDG_PICTURES_DIR as CONFIG_HOME/user-dirs.dirs
+// sets it (CONFIG_HOME is $XDG_CONFIG_HOME when that is absolute, else HOME/.config; the file's
+// lines XDG_PICTURES_DIR="$HOME/..." and XDG_PICTURES_DIR="/...", shell-escaped, the last one
+// counting), else as the environment has it; an existing directory that it names is taken. A
+// value that names the home folder itself is how the user-dirs file says "none". Else
+// HOME/Pictures, made when it is missing. Else the working directory, with the reason. Only an
+// absolute folder that this process may write into is taken. `home`, `configHome` and
+// `picturesDir` are the variables' values, null when unset.
+ScreenshotFolder FindScreenshotFolder(const char* home, const char* configHome, const char* picturesDir);
 
 // "quorvane3-YYYYMMDD-HHMMSS-mmm.png" for the local time and its milliseconds.
 std::string ScreenshotName(const std::tm& local, int milliseconds);

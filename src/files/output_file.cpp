@@ -85,6 +85,27 @@ OutputProblem CheckOutputPath(const std::string& path, std::string* target, std:
 
 void UseUnnamedFiles(bool use) { g_useUnnamedFiles = use; }
 
+bool UnnamedFilesInUse() { return g_useUnnamedFiles; }
+
+std::string TemporaryNameBeside(int directory, const std::string& name) {
+  const long most = ::fpathconf(directory, _PC_NAME_MAX);
+  const std::size_t longest = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
+  const std::size_t room = longest > kSuffixLetters + 1 ? longest - 1 - kSuffixLetters : 0;
+  const std::size_t kept = std::min(name.size(), room);
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[kSuffixLetters] = {};
+  // Without the system's randomness (a kernel too old to give it), names that differ at each try.
+  static unsigned tries = 0;
+  if (::getentropy(random, sizeof random) != 0) {
+    const unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + ++tries;
+    for (std::size_t index = 0; index < kSuffixLetters; ++index)
+      random[index] = static_cast<unsigned char>(seed >> (index * 5));
+  }
+  std::string temporary = name.substr(0, kept) + ".";
+  for (unsigned char byte : random) temporary += kLetters[byte % (sizeof kLetters - 1)];
+  return temporary;
+}
+
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const char* path, std::string* error, Existing existing) {
@@ -143,7 +164,7 @@ bool OutputFile::OpenUnnamed() {
 
 bool OutputFile::OpenNamed(std::string* reason) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    const std::string name = TemporaryName();
+    const std::string name = TemporaryNameBeside(directory_, name_);
     // Registered first: a signal right after the file is made still removes it.
     removal_.emplace(directory_, name, false);
     fd_ = ::openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -160,25 +181,6 @@ bool OutputFile::OpenNamed(std::string* reason) {
   }
   *reason = "cannot create a temporary file: every name tried was taken";
   return false;
-}
-
-std::string OutputFile::TemporaryName() const {
-  const long most = ::fpathconf(directory_, _PC_NAME_MAX);
-  const std::size_t longest = most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
-  const std::size_t room = longest > kSuffixLetters + 1 ? longest - 1 - kSuffixLetters : 0;
-  const std::size_t kept = std::min(name_.size(), room);
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[kSuffixLetters] = {};
-  // Without the system's randomness (a kernel too old to give it), names that differ at each try.
-  static unsigned tries = 0;
-  if (::getentropy(random, sizeof random) != 0) {
-    const unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + ++tries;
-    for (std::size_t index = 0; index < kSuffixLetters; ++index)
-      random[index] = static_cast<unsigned char>(seed >> (index * 5));
-  }
-  std::string name = name_.substr(0, kept) + ".";
-  for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
-  return name;
 }
 
 bool OutputFile::Write(const void* data, std::size_t size) {
@@ -281,7 +283,7 @@ bool OutputFile::LinkUnnamed(bool nameFree, bool* placed) {
     if (errno != EEXIST) return false;
   }
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    const std::string name = TemporaryName();
+    const std::string name = TemporaryNameBeside(directory_, name_);
     // Registered first: a signal between the link and the rename still removes the name.
     removal_.emplace(directory_, name, false);
     if (::linkat(AT_FDCWD, self.c_str(), directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

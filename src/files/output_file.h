@@ -43,6 +43,11 @@ OutputProblem CheckOutputPath(const std::string& path, std::string* target, std:
 // Whether files are written without a name where the file system allows it: the default. The
 // tests turn it off to take the way of the file systems that do not.
 void UseUnnamedFiles(bool use);
+bool UnnamedFilesInUse();
+
+// A fresh name for a temporary file beside `name` in the directory open as `directory`: the name,
+// cut short where the directory's names would not hold more, a dot and random letters and digits.
+std::string TemporaryNameBeside(int directory, const std::string& name);
 
 class OutputFile {
  public:
@@ -74,9 +79,6 @@ class OutputFile {
   bool LinkUnnamed(bool nameFree, bool* placed);
   // Gives the complete file its name only if the name is still free.
   bool CommitBesideExisting(std::string* error);
-  // A fresh name beside the target for a temporary file: the target's name, cut short where the
-  // directory's names would not hold more, and a random suffix.
-  std::string TemporaryName() const;
   bool WriteOut(const unsigned char* data, std::size_t size);
   bool Fail(std::string* error, const std::string& reason);
   void Discard();

@@ -40,6 +40,7 @@ void RecordingBackend::BeginEventPump() {
   pass_.events.clear();
   pass_.readings.clear();
   inPass_ = true;
+  reachedPass_ = true;
 }
 
 void RecordingBackend::EndPass() {

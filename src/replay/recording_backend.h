@@ -20,6 +20,8 @@ class RecordingBackend final : public platform::Backend {
   // Ends the last pass (with its check when the demo ended its loop in it) and flushes the text.
   // False when the recording could not be kept whole.
   bool Finish();
+  // Whether the demo's loop began a pass: a run that never did (no window) has nothing to record.
+  bool ReachedAPass() const { return reachedPass_; }
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
                   platform::ClientArea* area) override;
@@ -45,6 +47,7 @@ class RecordingBackend final : public platform::Backend {
   RecordingWriter* writer_;
   RecordedWindow window_;
   bool begun_ = false;  // the first line is written, at the first pass
+  bool reachedPass_ = false;
   bool inPass_ = false;
   // The clock as the demo saw it: readings of the pass under way (or of the set-up before the
   // first pass) as advances, and the counter's last value. The clock calls are const to the

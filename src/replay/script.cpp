@@ -15,6 +15,15 @@ void PutVarint(std::vector<std::uint8_t>* bytes, std::uint64_t value) {
   bytes->push_back(static_cast<std::uint8_t>(value));
 }
 
+// The same into a buffer of at least kMostVarintBytes; returns how many bytes it took.
+constexpr std::size_t kMostVarintBytes = 10;
+std::size_t PutVarint(std::uint8_t* bytes, std::uint64_t value) {
+  std::size_t size = 0;
+  for (; value >= 0x80; value >>= 7) bytes[size++] = static_cast<std::uint8_t>(value | 0x80);
+  bytes[size++] = static_cast<std::uint8_t>(value);
+  return size;
+}
+
 std::uint64_t GetVarint(const std::vector<std::uint8_t>& bytes, std::size_t* at) {
   std::uint64_t value = 0;
   for (int shift = 0;; shift += 7) {
@@ -115,40 +124,81 @@ std::uint64_t GetHash(const std::vector<std::uint8_t>& bytes, std::size_t* at) {
 
 void Script::Append(const Pass& pass, std::uint64_t count) {
   if (count == 0) return;
-  // The pass's shape, then its body: what follows the run's first byte and count.
-  encoded_.clear();
-  encoded_.push_back(static_cast<std::uint8_t>((pass.events.empty() ? 0 : kHasEvents) |
-                                               (pass.readings.empty() ? 0 : kHasReadings)));
-  if (!pass.events.empty()) {
-    PutVarint(&encoded_, pass.events.size());
-    for (const platform::Event& event : pass.events) {
-      EncodeEvent(event, &encoded_);
-      if (event.kind == platform::EventKind::Resized || event.kind == platform::EventKind::Restored) {
-        widest_ = std::max(widest_, event.width);
-        tallest_ = std::max(tallest_, event.height);
-      }
+  BeginPass(pass.events.size(), pass.readings.size());
+  for (const platform::Event& event : pass.events) AddEvent(event);
+  for (const std::uint64_t reading : pass.readings) AddReading(reading);
+  EndPass(count);
+}
+
+void Script::BeginPass(std::uint64_t events, std::uint64_t readings) {
+  widestBefore_ = widest_;
+  tallestBefore_ = tallest_;
+  passRunAt_ = bytes_.size();
+  // The run's first byte holds the pass's shape until EndPass gives the run its count.
+  bytes_.push_back(
+      static_cast<std::uint8_t>((events == 0 ? 0 : kHasEvents) | (readings == 0 ? 0 : kHasReadings)));
+  passBodyAt_ = bytes_.size();
+  if (events != 0) PutVarint(&bytes_, events);
+  readingsToCome_ = readings;
+}
+
+void Script::AddEvent(const platform::Event& event) {
+  EncodeEvent(event, &bytes_);
+  if (event.kind == platform::EventKind::Resized || event.kind == platform::EventKind::Restored) {
+    widest_ = std::max(widest_, event.width);
+    tallest_ = std::max(tallest_, event.height);
+  }
+}
+
+void Script::AddReading(std::uint64_t reading) {
+  // The readings' count goes before the first of them, after the events.
+  if (readingsToCome_ != 0) {
+    PutVarint(&bytes_, readingsToCome_);
+    readingsToCome_ = 0;
+  }
+  PutVarint(&bytes_, reading);
+}
+
+void Script::AbandonPass() {
+  bytes_.resize(passRunAt_);
+  widest_ = widestBefore_;
+  tallest_ = tallestBefore_;
+}
+
+void Script::EndPass(std::uint64_t count) {
+  if (count == 0) {
+    AbandonPass();
+    return;
+  }
+  passes_ += count;
+  const std::uint8_t shape = bytes_[passRunAt_];
+  const std::size_t bodySize = bytes_.size() - passBodyAt_;
+  std::uint8_t counted[kMostVarintBytes];
+  // A run closed by a check is never lengthened: the check follows its last pass.
+  if (lastCount_ > 0 && (bytes_[lastRunAt_] & kShape) == shape && passRunAt_ - lastBodyAt_ == bodySize &&
+      std::equal(bytes_.begin() + static_cast<std::ptrdiff_t>(passBodyAt_), bytes_.end(),
+                 bytes_.begin() + static_cast<std::ptrdiff_t>(lastBodyAt_))) {
+    // The same pass as the last run's: the run takes the count, and this pass's bytes go. The run's
+    // count may now take more bytes than before, which moves its body along.
+    count += lastCount_;
+    const std::size_t countBytes = PutVarint(counted, count);
+    const std::size_t bodyAt = lastRunAt_ + 1 + countBytes;
+    bytes_.resize(std::max(bytes_.size(), bodyAt + bodySize));
+    std::memmove(bytes_.data() + bodyAt, bytes_.data() + lastBodyAt_, bodySize);
+    bytes_[lastRunAt_] = static_cast<std::uint8_t>(shape | kCounted);
+    std::memcpy(bytes_.data() + lastRunAt_ + 1, counted, countBytes);
+    bytes_.resize(bodyAt + bodySize);
+    lastBodyAt_ = bodyAt;
+  } else {
+    lastRunAt_ = passRunAt_;
+    lastBodyAt_ = passBodyAt_;
+    if (count > 1) {
+      const std::size_t countBytes = PutVarint(counted, count);
+      bytes_[passRunAt_] = static_cast<std::uint8_t>(shape | kCounted);
+      bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(passBodyAt_), counted, counted + countBytes);
+      lastBodyAt_ += countBytes;
     }
   }
-  if (!pass.readings.empty()) {
-    PutVarint(&encoded_, pass.readings.size());
-    for (const std::uint64_t reading : pass.readings) PutVarint(&encoded_, reading);
-  }
-
-  passes_ += count;
-  // A run closed by a check is never lengthened: the check follows its last pass.
-  const std::size_t lastBodySize = bytes_.size() - lastBodyAt_;
-  if (lastCount_ > 0 && (bytes_[lastRunAt_] & kShape) == encoded_[0] && lastBodySize == encoded_.size() - 1 &&
-      std::equal(encoded_.begin() + 1, encoded_.end(),
-                 bytes_.begin() + static_cast<std::ptrdiff_t>(lastBodyAt_))) {
-    count += lastCount_;
-    bytes_.resize(lastRunAt_);
-  } else {
-    lastRunAt_ = bytes_.size();
-  }
-  bytes_.push_back(static_cast<std::uint8_t>(encoded_[0] | (count > 1 ? kCounted : 0)));
-  if (count > 1) PutVarint(&bytes_, count);
-  lastBodyAt_ = bytes_.size();
-  bytes_.insert(bytes_.end(), encoded_.begin() + 1, encoded_.end());
   lastCount_ = count;
 }
 

@@ -53,6 +53,16 @@ class Script {
   // Appends `count` passes equal to the pass (its check aside), lengthening the last run when it
   // holds the same pass and no check follows it.
   void Append(const Pass& pass, std::uint64_t count);
+  // Appends a pass as its parts come, for a reader that has the pass as text: its events and
+  // readings go straight into the compact form, with no Pass in between, so that a pass of
+  // millions of events takes a few bytes for each. BeginPass says how many events and then
+  // readings AddEvent and AddReading give; EndPass makes them `count` passes, as Append does, and
+  // AbandonPass takes back what BeginPass and the parts added.
+  void BeginPass(std::uint64_t events, std::uint64_t readings);
+  void AddEvent(const platform::Event& event);
+  void AddReading(std::uint64_t reading);
+  void EndPass(std::uint64_t count);
+  void AbandonPass();
   // A check after the last pass. False when there is no pass yet or a check follows it already.
   bool CheckLast(const Check& check);
   std::uint64_t Passes() const { return passes_; }
@@ -62,6 +72,10 @@ class Script {
   std::uint32_t TallestResize() const { return tallest_; }
   // The size of the compact form.
   std::size_t Bytes() const { return bytes_.size(); }
+  // Makes room for `bytes` more bytes of the compact form at once. Room that is never written to
+  // costs no memory, so a reader can make room for the most that its text can take without the
+  // bytes ever growing in steps, each of which would hold the old and the new bytes together.
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes_.size() + bytes); }
 
   // A recording holds the window it was made in and the readings that the demo took while setting
   // up, before its first pass; a script written by hand holds neither, and the replay's own clock
@@ -91,9 +105,15 @@ class Script {
 
  private:
   std::vector<std::uint8_t> bytes_;
-  std::vector<std::uint8_t> encoded_;  // the pass being appended, without its count
+  // The pass being appended: where its run and its body begin in the bytes, the readings still to
+  // come before their count is written, and the widest and tallest resizes before it.
+  std::size_t passRunAt_ = 0;
+  std::size_t passBodyAt_ = 0;
+  std::uint64_t readingsToCome_ = 0;
+  std::uint32_t widestBefore_ = 0;
+  std::uint32_t tallestBefore_ = 0;
   std::size_t lastRunAt_ = 0;
-  std::size_t lastBodyAt_ = 0;  // where the last run's pass begins, after its first byte and count
+  std::size_t lastBodyAt_ = 0;   // where the last run's pass begins, after its first byte and count
   std::uint64_t lastCount_ = 0;  // 0 while there is no run, or when a check closes the last run
   std::uint64_t passes_ = 0;
   std::uint64_t checks_ = 0;

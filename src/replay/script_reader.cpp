@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -17,6 +18,9 @@
 namespace replay {
 namespace {
 
+// The most bytes that one pass takes in the compact form beyond its text's length: its run's count
+// and its counts of events and readings.
+constexpr std::size_t kPassBytesAtMost = 32;
 // A token is shown in a message up to this many bytes.
 constexpr std::size_t kShownTokenBytes = 64;
 // The counter may not pass this value: its readings are signed 64-bit numbers to the demo.
@@ -164,7 +168,9 @@ bool ScriptReader::Read(const std::string& path, std::string* error) {
     *error = tooLarge;
     return false;
   }
+  // Room for the whole file at once: grown by doubling, the text could stand at twice its size.
   std::string text;
+  text.reserve(static_cast<std::size_t>(opened.size));
   std::vector<char> buffer(std::size_t{1} << 16);
   for (;;) {
     const ssize_t size = support::ReadRetrying(file.fd, buffer.data(), buffer.size());
@@ -194,6 +200,9 @@ bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::s
   bytesRead_ += text.size();
   // A byte order mark at the start is no token.
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  // The compact form of a text takes no more bytes than the text and one more (and a few while a
+  // pass is read that then joins the run before it).
+  script_->Reserve(text.size() + kPassBytesAtMost);
   if (script_->recorded) {
     *error = shown_ + " line 1: nothing can follow a recording, and this input follows one";
     return false;
@@ -251,7 +260,7 @@ bool ScriptReader::TakeHeader(std::string_view line) {
   bool clocked = false;
   RecordedWindow& window = script_->window;
   const bool taken = ForEachWord(line, [&](std::string_view token) {
-    const std::string shown = support::Quoted(std::string(token), kShownTokenBytes);
+    const std::string shown = support::Quoted(token, kShownTokenBytes);
     switch (word++) {
       case 0:
         return true;
@@ -296,7 +305,7 @@ bool ScriptReader::TakeHeader(std::string_view line) {
 }
 
 bool ScriptReader::TakeToken(std::string_view token) {
-  const std::string shown = support::Quoted(std::string(token), kShownTokenBytes);
+  const std::string shown = support::Quoted(token, kShownTokenBytes);
   if (token.starts_with("start@")) {
     if (!script_->recorded || script_->Passes() != 0 || !script_->setupReadings.empty()) {
       problem_ = "the set-up's readings " + shown + " belong at a recording's start";
@@ -336,12 +345,31 @@ bool ScriptReader::TakeToken(std::string_view token) {
 }
 
 bool ScriptReader::TakePass(std::string_view token, std::uint64_t count) {
-  const std::string shown = support::Quoted(std::string(token), kShownTokenBytes);
-  pass_.events.clear();
-  pass_.readings.clear();
+  // The pass goes into the script part by part as it is read, and is taken back if any part or the
+  // whole is refused. Its parts, joined by ';', are events in the order they came, then the pass's
+  // clock readings, joined by ',', after a '@'.
+  const bool empty = token == ".";
+  const std::size_t readingsAt = empty ? token.size() : token.rfind(';') + 1;
+  const bool hasReadings = token.substr(readingsAt).starts_with('@');
+  const std::uint64_t events =
+      empty ? 0 : std::count(token.begin(), token.end(), ';') + (hasReadings ? 0 : 1);
+  const std::uint64_t readings =
+      hasReadings ? std::count(token.begin() + static_cast<std::ptrdiff_t>(readingsAt), token.end(), ',') + 1
+                  : 0;
+  script_->BeginPass(events, readings);
+  if (!TakeParts(token, count)) {
+    script_->AbandonPass();
+    return false;
+  }
+  script_->EndPass(count);
+  return true;
+}
+
+bool ScriptReader::TakeParts(std::string_view token, std::uint64_t count) {
+  const std::string shown = support::Quoted(token, kShownTokenBytes);
   std::uint64_t advance = 0;  // the counter's advance in one pass of the run
+  bool readings = false;
   if (token != ".") {
-    // Parts joined by ';': events in the order they came, then the pass's clock readings.
     std::size_t at = 0;
     for (;;) {
       const std::size_t end = std::min(token.find(';', at), token.size());
@@ -352,20 +380,21 @@ bool ScriptReader::TakePass(std::string_view token, std::uint64_t count) {
           problem_ = "the clock readings come last in script token " + shown;
           return false;
         }
-        if (!TakeReadings(part.substr(1), &pass_.readings, &advance)) return false;
+        if (!TakeReadings(part.substr(1), nullptr, &advance)) return false;
+        readings = true;
       } else {
         platform::Event event;
         if (!ParseEvent(part, &event)) {
           problem_ = "unknown script token " + shown;
           return false;
         }
-        pass_.events.push_back(event);
+        script_->AddEvent(event);
       }
       if (end == token.size()) break;
       at = end + 1;
     }
   }
-  if (!pass_.readings.empty()) {
+  if (readings) {
     if (!script_->recorded) {
       problem_ = "clock readings " + shown + " belong in a recording";
       return false;
@@ -381,7 +410,6 @@ bool ScriptReader::TakePass(std::string_view token, std::uint64_t count) {
     problem_ = "the script has more than 2^40 passes";
     return false;
   }
-  script_->Append(pass_, count);
   return true;
 }
 
@@ -393,19 +421,23 @@ bool ScriptReader::TakeReadings(std::string_view list, std::vector<std::uint64_t
     const std::string_view number = list.substr(at, end - at);
     std::uint64_t reading = 0;
     if (number.starts_with('-')) {
-      problem_ = "the clock runs backwards in " + support::Quoted(std::string(list), kShownTokenBytes);
+      problem_ = "the clock runs backwards in " + support::Quoted(list, kShownTokenBytes);
       return false;
     }
     if (!support::ParseWholeNumber(number, kReadings, &reading)) {
-      problem_ = "bad clock reading " + support::Quoted(std::string(number), kShownTokenBytes);
+      problem_ = "bad clock reading " + support::Quoted(number, kShownTokenBytes);
       return false;
     }
     if (reading > kLastCount - clock_ - *advance) {
-      problem_ = "the clock runs past its end in " + support::Quoted(std::string(list), kShownTokenBytes);
+      problem_ = "the clock runs past its end in " + support::Quoted(list, kShownTokenBytes);
       return false;
     }
     *advance += reading;
-    readings->push_back(reading);
+    if (readings != nullptr) {
+      readings->push_back(reading);
+    } else {
+      script_->AddReading(reading);
+    }
     if (end == list.size()) break;
     at = end + 1;
   }

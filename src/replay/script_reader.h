@@ -51,8 +51,11 @@ class ScriptReader {
   bool TakeHeader(std::string_view line);
   bool TakeToken(std::string_view token);
   bool TakePass(std::string_view token, std::uint64_t count);
-  // Appends the comma-separated readings, adding them up into `advance`, which with the counter so
-  // far must stay below the counter's end.
+  // The pass's events and readings, into the pass that the script is given; false, with the
+  // problem, for a token that is refused.
+  bool TakeParts(std::string_view token, std::uint64_t count);
+  // Appends the comma-separated readings to `readings`, or to the script's pass when that is null,
+  // adding them up into `advance`, which with the counter so far must stay below the counter's end.
   bool TakeReadings(std::string_view list, std::vector<std::uint64_t>* readings, std::uint64_t* advance);
 
   Script* script_;
@@ -61,10 +64,9 @@ class ScriptReader {
   bool firstFile_ = true;
   std::uint64_t lineNumber_ = 0;
   std::uint64_t clock_ = 0;  // the counter's value after the readings taken so far
-  Pass pass_;                // reused for every pass read
   std::string problem_;      // why the last line was refused
   std::string note_;
-  std::string shown_;        // the file's name as messages show it
+  std::string shown_;  // the file's name as messages show it
 };
 
 }  // namespace replay

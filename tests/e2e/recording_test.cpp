@@ -167,5 +167,95 @@ TEST_F(RecordingTest, OneChangedEventDepartsAtTheFirstCheckAfterIt) {
   EXPECT_EQ(std::stoull(said[1]), checkedPass) << "changed in pass " << changedPass;
 }
 
+// Without a display the demo ends with status 1 before its loop: a file of the recording's name is
+// left as it was, and nothing is left beside it.
+TEST_F(RecordingTest, WithoutAWindowAnEarlierFileIsUntouched) {
+  const std::string folder = scratch_ + "/kept";
+  std::filesystem::create_directory(folder);
+  recording_ = folder + "/precious.rec";
+  const std::string precious =
+      "quorvane3-recording 1 size:800x600 at:0,0 depth:8 clock:1000000\nstart@1\n.\n";
+  { std::ofstream(recording_) << precious; }
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay(), {"--record", recording_}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo was still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
+  EXPECT_EQ(ReadWholeFile(recording_), precious);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"precious.rec"});
+}
+
+// A second demo recording into the file that a running one records into is refused at once, with
+// one line and status 1, before its window opens; the first records on, and its file holds its run
+// whole, which the capture tool replays with every check.
+TEST_F(RecordingTest, ASecondDemoRecordingIntoTheSameFileIsRefused) {
+  recording_ = scratch_ + "/shared.rec";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
+  const auto deadline = steady_clock::now() + milliseconds(kCaptureLimitMs);
+  while (PassLines(ReadWholeFile(recording_)).empty()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "no pass reached the recording while the demo ran";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  std::string output;
+  std::string errors;
+  const int second = RunCommand({QUORVANE_E2E_DEMO, "--record", recording_}, EnvironmentWithDisplay(),
+                                scratch_, kCaptureLimitMs, &output, &errors);
+  EXPECT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 1) << DescribeStatus(second) << "\n" << errors;
+  EXPECT_EQ(errors,
+            "quorvane3: cannot record into \"" + recording_ + "\": another quorvane3 is recording into it\n");
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 300));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+
+  const std::string text = ReadWholeFile(recording_);
+  ASSERT_TRUE(text.starts_with("quorvane3-recording 1 ")) << text;
+  EXPECT_EQ(text.find("quorvane3-recording", 1), std::string::npos) << text;
+  EXPECT_NE(text.find("+esc"), std::string::npos) << "the run's end is not in the recording:\n" << text;
+  const int status = Capture({"--input", recording_, "--verify"}, &errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
+  EXPECT_NE(errors.find("checks held"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("cut off"), std::string::npos) << errors;
+}
+
+// Under a limit on the size of the files it writes (ulimit -f), a recording that reaches the limit
+// says so at once, in one line naming the file and the reason, and the demo runs on: the signal
+// that such a write raises does not end it. The file stops growing at its last whole batch of
+// lines, which the capture tool replays; the demo ends with status 1 without saying it again.
+TEST_F(RecordingTest, AFileSizeLimitStopsTheRecordingAndTheDemoRunsOn) {
+  constexpr std::size_t kLimit = 8192;
+  launcher_ = {"prlimit", "--fsize=" + std::to_string(kLimit)};
+  recording_ = scratch_ + "/limited.rec";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--record", recording_}));
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 300));
+  const auto deadline = steady_clock::now() + milliseconds(30000);
+  while (DemoErrors().empty() && DemoRunning()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "the recording never reached the limit";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(DemoRunning()) << "the demo ended; it printed:\n" << DemoErrors();
+  const std::string said =
+      "quorvane3: the recording \"" + recording_ + "\" stops here: File too large; what it holds replays\n";
+  EXPECT_EQ(DemoErrors(), said);
+  const std::string kept = ReadWholeFile(recording_);
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Right", 300));
+  ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo did not end on Escape";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n"
+                                                             << DemoErrors();
+  EXPECT_EQ(DemoErrors(), said);
+  EXPECT_EQ(ReadWholeFile(recording_), kept);
+  EXPECT_LT(kept.size(), kLimit);
+  ASSERT_TRUE(kept.ends_with('\n')) << kept;
+
+  std::string errors;
+  status = Capture({"--input", recording_, "--verify"}, &errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
+  EXPECT_EQ(errors.find("cut off"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace e2e

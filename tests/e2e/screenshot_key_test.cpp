@@ -1,18 +1,22 @@
 // F12 and the Print key write the frame on screen as a PNG at the picture's own size into the
-// user's pictures folder, one line on stderr naming it; the demo runs on.
+// user's pictures folder, one line on stderr naming it; the demo runs on, also when the file cannot
+// be written.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "demo_window_fixture.h"
 #include "glyph_masks.h"
 #include "png_pixels.h"
@@ -88,6 +92,116 @@ TEST_F(ScreenshotKeyTest, F12AndPrintWriteTheFrameIntoThePicturesFolder) {
     const std::string frameTime = ReadFrameTime(picture, glyphs);
     EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
   }
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
+// XDG_PICTURES_DIR in the environment, with no user-dirs file to set it otherwise, names the
+// folder, as for xdg-user-dir; the line names the file by its absolute path.
+TEST_F(ScreenshotKeyTest, ThePicturesFolderOfTheEnvironment) {
+  const std::string home = scratch_ + "/home";
+  const std::string shots = scratch_ + "/shots";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(shots);
+  demoEnvironment_["HOME"] = home;
+  demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+  demoEnvironment_["XDG_PICTURES_DIR"] = shots;
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F12"}));
+  const auto deadline = steady_clock::now() + milliseconds(10000);
+  while (DemoErrors().empty()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "the screenshot neither failed nor was saved";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  const std::vector<std::string> names = Pictures(shots);
+  ASSERT_EQ(names.size(), 1u) << DemoErrors();
+  EXPECT_EQ(DemoErrors(), "quorvane3: screenshot saved as " + shots + "/" + names[0] + "\n");
+  EXPECT_FALSE(std::filesystem::exists(home + "/Pictures"));
+}
+
+// F12 and Print five times and Escape at once, in a window of 16 megapixels (mostly off the
+// screen, so that the X server keeps up with the keys) whose PNGs take longer to write than the
+// keys take to come: one is written at a time and one more may wait, a press beyond is refused,
+// and Escape ends the demo, which finishes the file being written and lets go of one that waits.
+// How many of each there are depends on the machine's speed (the screenshot queue's own test holds
+// the loop's side against a writer that is as slow as it wants); what does not: every press is
+// answered by one line, the folder holds exactly the files said to be saved, each whole, and the
+// demo ends with status 0.
+TEST_F(ScreenshotKeyTest, EveryPressOfAFloodIsAnsweredAndEscapeEndsTheDemo) {
+  const std::string home = scratch_ + "/home";
+  const std::string pictures = home + "/Pictures";
+  std::filesystem::create_directories(pictures);
+  demoEnvironment_["HOME"] = home;
+  demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--size", "4096x4096"}));
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "--delay", "3", "F12", "Print", "F12", "Print", "F12", "Escape"}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(60000, &status, &elapsedMs)) << "the demo did not end after Escape";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
+                                                             << DemoErrors();
+
+  const std::string errors = DemoErrors();
+  std::istringstream lines(errors);
+  const std::regex saved("quorvane3: screenshot saved as " + pictures + "/(quorvane3-[0-9-]+\\.png)");
+  std::vector<std::string> savedNames;
+  int refused = 0;
+  int letGo = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch name;
+    if (std::regex_match(line, name, saved)) {
+      savedNames.push_back(name[1]);
+    } else if (line == "quorvane3: no screenshot: one is being saved and another waits") {
+      ++refused;
+    } else if (line == "quorvane3: the screenshot that waited is not saved: the demo ended") {
+      ++letGo;
+    } else {
+      ADD_FAILURE() << "unexpected line: " << line;
+    }
+  }
+  EXPECT_EQ(savedNames.size() + refused + letGo, 5u) << errors;
+  EXPECT_LE(letGo, 1) << errors;
+  RecordProperty("saved", static_cast<int>(savedNames.size()));
+  RecordProperty("refused", refused);
+  RecordProperty("let_go", letGo);
+  std::sort(savedNames.begin(), savedNames.end());
+  EXPECT_EQ(Pictures(pictures), savedNames);
+  for (const std::string& file : savedNames) {
+    std::string reason;
+    tools_testing::PngPixels png;
+    ASSERT_TRUE(tools_testing::ReadPngPixels(pictures + "/" + file, &png, &reason)) << reason;
+    EXPECT_EQ(png.width, 4096u);
+    EXPECT_EQ(png.height, 4096u);
+  }
+}
+
+// Under a limit on the size of the files it writes (ulimit -f), the demo is not ended by the
+// signal that a write past the limit raises: the screenshot fails with one line naming the file
+// and the reason, leaves no file, and the demo runs on.
+TEST_F(ScreenshotKeyTest, AFileSizeLimitFailsTheScreenshotAndTheDemoRunsOn) {
+  const std::string home = scratch_ + "/home";
+  const std::string pictures = home + "/Pictures";
+  std::filesystem::create_directories(pictures);
+  demoEnvironment_["HOME"] = home;
+  demoEnvironment_["XDG_CONFIG_HOME"] = home + "/.config";
+  // 1 KiB: less than any picture of the scene, more than the lines on stderr.
+  launcher_ = {"prlimit", "--fsize=1024"};
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  std::this_thread::sleep_for(milliseconds(300));
+
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F12"}));
+  const auto deadline = steady_clock::now() + milliseconds(10000);
+  while (DemoErrors().empty() && DemoRunning()) {
+    ASSERT_LT(steady_clock::now(), deadline) << "the screenshot neither failed nor was saved";
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(DemoRunning()) << "the demo ended; it printed:\n" << DemoErrors();
+  const std::regex failed("quorvane3: cannot save a screenshot: cannot write \"" + pictures +
+                          "/quorvane3-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.png\": File too large\n");
+  EXPECT_TRUE(std::regex_match(DemoErrors(), failed)) << DemoErrors();
+  EXPECT_TRUE(Pictures(pictures).empty());
   ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }
 

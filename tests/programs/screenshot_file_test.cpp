@@ -1,4 +1,5 @@
-// Screenshots: the folder they go to as the desktop names it, their names, and that one never
+// Screenshots: the folder they go to as the desktop names it (xdg-user-dir's rules, then
+// ~/Pictures, made when missing, then the working directory), their names, and that one never
 // replaces a file.
 
 #include "programs/quorvane3/screenshot_file.h"
@@ -9,12 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "files/png_writer.h"
 #include "platform/pixels/display_palette.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
-#include "files/png_writer.h"
 
 namespace {
 
@@ -27,55 +29,111 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 struct FolderCase {
   const char* name;
-  const char* userDirs;  // the user-dirs file's text; null for no file
-  const char* folders;   // folders made under the home, separated by spaces
-  bool configHomeGiven;  // XDG_CONFIG_HOME set to HOME/elsewhere (the file then lives there)
-  const char* expected;  // relative to the home, or "." for the working directory
+  const char* userDirs;              // the user-dirs file's text; null for no file
+  const char* environment;           // XDG_PICTURES_DIR; null when unset
+  std::vector<const char*> folders;  // folders made under the home
+  bool configHomeGiven;              // XDG_CONFIG_HOME set to HOME/elsewhere (the file then lives there)
+  const char* expected;              // relative to the home
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 
+// ROOT in the text replaced by the home's path.
+std::string AtHome(std::string_view text, const fs::path& home) {
+  std::string result;
+  for (std::size_t at; (at = text.find("ROOT")) != std::string_view::npos; text.remove_prefix(at + 4))
+    result.append(text.substr(0, at)).append(home.string());
+  return result.append(text);
+}
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted(1, '"');
+  quoted.append(path.string()).push_back('"');
+  return quoted;
+}
+
 class ScreenshotFolderTest : public ::testing::TestWithParam<FolderCase> {};
 
-TEST_P(ScreenshotFolderTest, FollowsTheUserDirsFileThenPicturesThenTheWorkingDirectory) {
+TEST_P(ScreenshotFolderTest, FollowsXdgUserDirThenPicturesThenTheWorkingDirectory) {
   const FolderCase& c = GetParam();
   test_common::ScratchDirectory home("screenshot_folder_test");
   ASSERT_FALSE(home.Path().empty());
-  std::string folders = c.folders;
-  for (std::size_t start = 0; start < folders.size();) {
-    const std::size_t end = std::min(folders.find(' ', start), folders.size());
-    fs::create_directories(home.Path() / folders.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const char* folder : c.folders) fs::create_directories(home.Path() / folder);
   const fs::path config = home.Path() / (c.configHomeGiven ? "elsewhere" : ".config");
-  if (c.userDirs != nullptr) {
-    std::string text = c.userDirs;
-    for (std::size_t at; (at = text.find("ROOT")) != std::string::npos;)
-      text.replace(at, 4, home.Path().string());
-    WriteText(config / "user-dirs.dirs", text);
-  }
+  if (c.userDirs != nullptr) WriteText(config / "user-dirs.dirs", AtHome(c.userDirs, home.Path()));
   const std::string configHome = config.string();
-  const std::string folder =
-      demo::ScreenshotFolder(home.Path().c_str(), c.configHomeGiven ? configHome.c_str() : nullptr);
-  const std::string expected =
-      std::string(c.expected) == "." ? std::string(".") : (home.Path() / c.expected).string();
-  EXPECT_EQ(folder, expected);
+  const std::string environment = c.environment != nullptr ? AtHome(c.environment, home.Path()) : "";
+  const demo::ScreenshotFolder folder =
+      demo::FindScreenshotFolder(home.Path().c_str(), c.configHomeGiven ? configHome.c_str() : nullptr,
+                                 c.environment != nullptr ? environment.c_str() : nullptr);
+  EXPECT_EQ(folder.path, (home.Path() / c.expected).string());
+  EXPECT_EQ(folder.fallback, "");
+  EXPECT_TRUE(fs::is_directory(folder.path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenshotFolderTest,
     ::testing::Values(
-        FolderCase{"HomeRelative", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
-                   "Bilder Pictures", false, "Bilder"},
-        FolderCase{"Absolute", "XDG_PICTURES_DIR=\"ROOT/shots\"\n", "shots Pictures", false, "shots"},
-        FolderCase{"ConfigHomeOfItsOwn", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder", true, "Bilder"},
-        FolderCase{"NamedFolderMissing", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Pictures", false,
+        FolderCase{"HomeRelative",
+                   "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                   nullptr,
+                   {"Bilder", "Pictures"},
+                   false,
+                   "Bilder"},
+        FolderCase{
+            "Absolute", "XDG_PICTURES_DIR=\"ROOT/shots\"\n", nullptr, {"shots", "Pictures"}, false, "shots"},
+        FolderCase{
+            "ConfigHomeOfItsOwn", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", nullptr, {"Bilder"}, true, "Bilder"},
+        FolderCase{"NamedFolderMissing",
+                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                   nullptr,
+                   {"Pictures"},
+                   false,
                    "Pictures"},
-        FolderCase{"HomeItselfMeansUnset", "XDG_PICTURES_DIR=\"$HOME/\"\n", "Pictures", false, "Pictures"},
-        FolderCase{"NoFile", nullptr, "Pictures", false, "Pictures"},
-        FolderCase{"NothingAtAll", nullptr, "", false, "."},
-        FolderCase{"OtherFormsIgnored", "XDG_PICTURES_DIR=relative\nXDG_PICTURES_DIR=\"~/Bilder\"\n",
-                   "Bilder", false, "."}),
+        FolderCase{"HomeItselfMeansUnset",
+                   "XDG_PICTURES_DIR=\"$HOME/\"\n",
+                   nullptr,
+                   {"Pictures"},
+                   false,
+                   "Pictures"},
+        FolderCase{"NoFile", nullptr, nullptr, {"Pictures"}, false, "Pictures"},
+        FolderCase{"PicturesMadeWhenMissing", nullptr, nullptr, {}, false, "Pictures"},
+        FolderCase{
+            "OtherFormsIgnored",
+            "XDG_PICTURES_DIR=relative\nXDG_PICTURES_DIR=\"~/Bilder\"\nXDG_PICTURES_DIR=\"$HOME/x$USER\"\n"
+            "XDG_PICTURES_DIR=\"$HOME/`id`\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\" more\n",
+            nullptr,
+            {"Bilder"},
+            false,
+            "Pictures"},
+        FolderCase{"ShellEscapesUndone",
+                   "XDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\" \\$1 \\\\ \\a\"\n",
+                   nullptr,
+                   {"My \"Shots\" $1 \\ \\a"},
+                   false,
+                   "My \"Shots\" $1 \\ \\a"},
+        FolderCase{"LastLineCounts",
+                   "  XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n",
+                   nullptr,
+                   {"Bilder", "Fotos"},
+                   false,
+                   "Fotos"},
+        // The environment's value is what xdg-user-dir gives when the file sets none.
+        FolderCase{"Environment", nullptr, "ROOT/shots", {"shots", "Pictures"}, false, "shots"},
+        FolderCase{"EnvironmentWithAFileOfOtherFolders",
+                   "XDG_MUSIC_DIR=\"$HOME/Music\"\n",
+                   "ROOT/shots",
+                   {"shots"},
+                   false,
+                   "shots"},
+        FolderCase{"TheFileOverTheEnvironment",
+                   "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                   "ROOT/shots",
+                   {"Bilder", "shots"},
+                   false,
+                   "Bilder"},
+        FolderCase{"EnvironmentRelative", nullptr, "shots", {"shots"}, false, "Pictures"},
+        FolderCase{"EnvironmentFolderMissing", nullptr, "ROOT/shots", {}, false, "Pictures"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 // A FIFO in the user-dirs file's place is passed over at once, never waited on.
@@ -85,12 +143,25 @@ TEST(ScreenshotFolder, AUserDirsFileThatIsNotRegularIsPassedOver) {
   fs::create_directories(home.Path() / ".config");
   fs::create_directories(home.Path() / "Pictures");
   ASSERT_EQ(::mkfifo((home.Path() / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
-  EXPECT_EQ(demo::ScreenshotFolder(home.Path().c_str(), nullptr), (home.Path() / "Pictures").string());
+  EXPECT_EQ(demo::FindScreenshotFolder(home.Path().c_str(), nullptr, nullptr).path,
+            (home.Path() / "Pictures").string());
 }
 
-TEST(ScreenshotFolder, WithoutAHomeTheWorkingDirectory) {
-  EXPECT_EQ(demo::ScreenshotFolder(nullptr, nullptr), ".");
-  EXPECT_EQ(demo::ScreenshotFolder(nullptr, "relative/config"), ".");
+// Where no pictures folder can be used, the working directory, by its absolute path, and why.
+TEST(ScreenshotFolder, TheWorkingDirectorySaysWhy) {
+  EXPECT_EQ(demo::FindScreenshotFolder(nullptr, nullptr, nullptr).fallback,
+            "HOME is not set to an absolute folder");
+  EXPECT_EQ(demo::FindScreenshotFolder("relative/home", "relative/config", nullptr).fallback,
+            "HOME is not set to an absolute folder");
+  test_common::ScratchDirectory home("screenshot_fallback_test");
+  ASSERT_FALSE(home.Path().empty());
+  WriteText(home.Path() / "Pictures", "a file");
+  const demo::ScreenshotFolder folder = demo::FindScreenshotFolder(home.Path().c_str(), nullptr, nullptr);
+  EXPECT_EQ(folder.path, fs::current_path().string());
+  EXPECT_EQ(folder.fallback, Quoted(home.Path() / "Pictures") + " is not a directory");
+  const fs::path missing = home.Path() / "missing";
+  EXPECT_EQ(demo::FindScreenshotFolder(missing.c_str(), nullptr, nullptr).fallback,
+            "cannot make " + Quoted(missing / "Pictures") + ": No such file or directory");
 }
 
 std::tm Moment() {
@@ -123,7 +194,7 @@ TEST(SaveScreenshot, WritesThePictureAndNeverReplacesAFile) {
   std::string path;
   std::string error;
   ASSERT_TRUE(demo::SaveScreenshot(folder.Path().string(), Moment(), 7, kWidth, kHeight, 8, pixels, kPitch,
-                                    &path, &error))
+                                   &path, &error))
       << error;
   EXPECT_EQ(path, folder.PathOf("quorvane3-20261217-040506-007-2.png"));
   std::ifstream kept(first);
@@ -144,7 +215,7 @@ TEST(SaveScreenshot, WritesThePictureAndNeverReplacesAFile) {
 
   // A third one in the same millisecond takes the next number.
   ASSERT_TRUE(demo::SaveScreenshot(folder.Path().string(), Moment(), 7, kWidth, kHeight, 8, pixels, kPitch,
-                                    &path, &error))
+                                   &path, &error))
       << error;
   EXPECT_EQ(path, folder.PathOf("quorvane3-20261217-040506-007-3.png"));
 }

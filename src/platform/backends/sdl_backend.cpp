@@ -1,6 +1,7 @@
 #include "platform/backends/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -264,16 +265,18 @@ std::string NamedDisplays() {
 
 SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
 
-SdlBackend::SdlBackend(const Settings& settings) : settings_(settings) {
+SdlBackend::SdlBackend(const Settings& settings) : settings_(settings), screenshots_(settings.screenshot) {
   settings_.scale = std::clamp<std::uint32_t>(settings_.scale, 1, kMaxScale);
   scale_ = settings_.scale;
 }
 
 SdlBackend::~SdlBackend() {
-  // A screenshot being written is finished first.
-  if (screenshotWriter_.joinable()) screenshotWriter_.join();
   if (watching_) SDL_DelEventWatch(&SdlBackend::WatchWindowEvents, this);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // The window is gone at once; the screenshot being written is finished as the queue goes, and
+  // one that waits is let go.
+  if (screenshots_.Stop() > 0)
+    std::fputs(QUORVANE_DEMO_NAME ": the screenshot that waited is not saved: the demo ended\n", stderr);
   if (videoReady_) {
     SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -546,10 +549,10 @@ void SdlBackend::Present(const Frame& frame) {
     shownNumber_ = 0;
   }
   // A frame that says where it differs from the one that the window shows needs no comparison, and
-  // is not kept either (a screenshot asked for waits for a frame that is).
+  // is not kept either (a screenshot asked for meanwhile is taken of the next frame presented).
   static_assert(kChangedPieceBytes == ShownFrame::kPieceBytes);
   const std::uint32_t frameBytes = BytesPerPixel(frame.bitsPerPixel);
-  const FrameChanges* known = !screenshotPending_ && frame.changes != nullptr && frame.changes->since != 0 &&
+  const FrameChanges* known = frame.changes != nullptr && frame.changes->since != 0 &&
                                       frame.changes->since == shownNumber_ &&
                                       shown_.Shows(columns, rows, frameBytes)
                                   ? frame.changes
@@ -598,10 +601,8 @@ void SdlBackend::Present(const Frame& frame) {
   shownShape_ = shape;
   shownNumber_ = frame.number;
   surfaceTrusted_ = updated == 0;
-  if (screenshotPending_ && shown_.Pixels() != nullptr) {
-    screenshotPending_ = false;
-    TakeScreenshot();
-  }
+  for (; screenshotsPending_ > 0; --screenshotsPending_)
+    HandOverScreenshot(frame.pixels, frame.pitch, columns, rows, frame.bitsPerPixel);
 }
 
 bool SdlBackend::TakeWindowKey(const SDL_Event& event) {
@@ -654,26 +655,40 @@ void SdlBackend::ToggleFullscreen() {
 
 void SdlBackend::TakeScreenshot() {
   if (settings_.screenshot == nullptr) return;
-  const std::uint8_t* shown = shown_.Pixels();
-  if (shown == nullptr && shown_.Outdated()) {
-    // The window shows a frame that was not kept: the next present keeps its frame and hands it over.
-    screenshotPending_ = true;
+  // Refused before the frame is copied: the loop never waits for a screenshot, and the memory held
+  // for them stays within two frames, counting those that wait for the next present.
+  if (!screenshots_.HasRoom(screenshotsPending_ + 1)) {
+    std::fputs(QUORVANE_DEMO_NAME ": no screenshot: one is being saved and another waits\n", stderr);
     return;
   }
-  if (shown == nullptr) {
+  if (shown_.Pixels() == nullptr && shown_.Outdated()) {
+    // The window shows a frame that was not kept: the next present hands its frame over.
+    ++screenshotsPending_;
+    return;
+  }
+  if (shown_.Pixels() == nullptr) {
     std::fputs(QUORVANE_DEMO_NAME ": no screenshot: the window shows no picture yet\n", stderr);
     return;
   }
-  // One screenshot at a time: a second one waits for the first to be written.
-  if (screenshotWriter_.joinable()) screenshotWriter_.join();
-  const std::uint32_t width = shown_.Width();
-  const std::uint32_t height = shown_.Height();
-  const std::uint32_t bitsPerPixel = settings_.bitsPerPixel;
-  std::vector<std::uint8_t> pixels(shown, shown + shown_.RowBytes() * height);
-  screenshotWriter_ =
-      std::thread([sink = settings_.screenshot, width, height, bitsPerPixel](
-                      std::vector<std::uint8_t> frame) { sink(frame, width, height, bitsPerPixel); },
-                  std::move(pixels));
+  HandOverScreenshot(shown_.Pixels(), shown_.RowBytes(), shown_.Width(), shown_.Height(),
+                     settings_.bitsPerPixel);
+}
+
+void SdlBackend::HandOverScreenshot(const std::uint8_t* pixels, std::size_t pitch, std::uint32_t width,
+                                    std::uint32_t height, std::uint32_t bitsPerPixel) {
+  const std::size_t rowBytes = std::size_t{width} * BytesPerPixel(bitsPerPixel);
+  std::vector<std::uint8_t> copy;
+  copy.reserve(rowBytes * height);
+  // A large copy is made of huge pages where the system gives them: fresh memory costs a fault per
+  // page at its first touch, which at 16384 x 16384 made the copy twenty times slower.
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(copy.data());
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (start + copy.capacity()) & ~(kHugePage - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  for (std::uint32_t row = 0; row < height; ++row)
+    copy.insert(copy.end(), pixels + row * pitch, pixels + row * pitch + rowBytes);
+  screenshots_.Add(std::move(copy), width, height, bitsPerPixel);
 }
 
 int SdlBackend::WatchWindowEvents(void* backend, SDL_Event* event) {

@@ -9,12 +9,13 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backends/backend.h"
+#include "platform/backends/screenshot_queue.h"
 #include "platform/pixels/changed_cells.h"
 #include "platform/pixels/shown_frame.h"
 
@@ -32,10 +33,10 @@ class SdlBackend final : public Backend {
   static constexpr std::uint64_t kClockFrequency = 1000000;
 
   // Receives a screenshot: the frame that the window showed, at the picture's own size, rows
-  // width x bytes per pixel apart. Runs on a thread of its own, so that writing the file costs
-  // the demo's loop nothing; one screenshot at a time.
-  using ScreenshotSink = void (*)(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
-                                  std::uint32_t height, std::uint32_t bitsPerPixel);
+  // width x bytes per pixel apart. Runs on a thread of its own (ScreenshotQueue), so that writing
+  // the file costs the demo's loop nothing; one screenshot at a time, one more waiting, and a
+  // request beyond these refused with a line on stderr.
+  using ScreenshotSink = ScreenshotQueue::Sink;
 
   struct Settings {
     std::uint32_t bitsPerPixel = 8;  // the display mode's depth for the stand-in's surfaces
@@ -114,7 +115,13 @@ class SdlBackend final : public Backend {
   // The scale for a fullscreen window on the display: the largest whole one that keeps the picture
   // at least 800 x 600, unless one was chosen.
   std::uint32_t FullscreenScale(int display) const;
+  // F12: hands the frame on screen to the screenshot queue, or has the next present hand over its
+  // frame when the window did not keep the one it shows, or refuses with a line when the queue has
+  // no room.
   void TakeScreenshot();
+  // Hands a copy of the picture, rows `pitch` bytes apart, to the screenshot queue.
+  void HandOverScreenshot(const std::uint8_t* pixels, std::size_t pitch, std::uint32_t width,
+                          std::uint32_t height, std::uint32_t bitsPerPixel);
   // SDL's event watch: a window event after which the window's picture must be made whole again.
   static int WatchWindowEvents(void* backend, SDL_Event* event);
 
@@ -122,7 +129,7 @@ class SdlBackend final : public Backend {
   std::uint32_t scale_ = 1;              // the scale now: the settings', or the fullscreen one
   bool resizePending_ = false;           // the demo is still to hear of the client area at a new scale
   bool enterHeldForFullscreen_ = false;  // the Return of an Alt+Enter is down
-  std::thread screenshotWriter_;
+  ScreenshotQueue screenshots_;
   SDL_Window* window_ = nullptr;
   bool videoTried_ = false;
   bool videoReady_ = false;
@@ -144,8 +151,8 @@ class SdlBackend final : public Backend {
   // that picture (an expose, a resize, a minimise or restore).
   ShownFrame shown_;
   SurfaceShape shownShape_;
-  std::uint64_t shownNumber_ = 0;   // the number of the frame that the last present showed
-  bool screenshotPending_ = false;  // asked for while the frame shown was not kept
+  std::uint64_t shownNumber_ = 0;       // the number of the frame that the last present showed
+  std::size_t screenshotsPending_ = 0;  // asked for while the frame shown was not kept
   bool surfaceTrusted_ = false;
   bool watching_ = false;
   // Where a present changed the picture, and the same in window pixels for the window system;

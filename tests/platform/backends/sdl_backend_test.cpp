@@ -19,6 +19,7 @@
 #include "platform/win32/win32_types.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
+#include "slow_screenshot_writer.h"
 
 namespace {
 
@@ -251,6 +252,47 @@ TEST_F(ScaledWindowTest, WindowKeysStayWithTheWindowAndF12HandsOverTheFrameOnScr
   for (std::uint32_t y = 0; y < 20; ++y)
     for (std::uint32_t x = 0; x < 30; ++x)
       ASSERT_EQ(g_received.pixels[y * 30 + x], static_cast<std::uint8_t>((y * 32 + x) * 7)) << x << ", " << y;
+}
+
+// Screenshots asked for faster than they are written never hold up the loop: the window hands one
+// over to be written and one more to wait; a further F12 meanwhile is refused with a line on
+// stderr.
+TEST_F(ScaledWindowTest, F12sFasterThanTheWriterNeverHoldUpTheLoop) {
+  test_backends::g_slowWriter.Reset(0);
+  {
+    platform::SdlBackend::Settings settings{8, 1, 0, 0};
+    settings.screenshot = &test_backends::WriteSlowly;
+    platform::SdlBackend backend(settings);
+    platform::ClientArea area;
+    ASSERT_TRUE(backend.OpenWindow("flood", 30, 20, &area)) << backend.WindowFailure();
+    const std::vector<std::uint8_t> frame(std::size_t{32} * 20, 7);
+    backend.Present(platform::Frame{frame.data(), 32, 30, 20, 8});
+    const Uint32 window = SDL_GetWindowID(FindWindow("flood"));
+    for (int press = 0; press < 4; ++press) {
+      for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event key{};
+        key.type = type;
+        key.key.windowID = window;
+        key.key.keysym.sym = SDLK_F12;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+      }
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(test_backends::WaitedForTheWriter([&] {
+      platform::Event event;
+      for (int round = 0; round < 2; ++round) {
+        backend.BeginEventPump();
+        while (backend.PollEvent(&event)) {
+        }
+      }
+    })) << "the loop waited for the screenshot writer";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvane3: no screenshot: one is being saved and another waits\n"
+              "quorvane3: no screenshot: one is being saved and another waits\n");
+    test_backends::g_slowWriter.LetThrough(2);
+    test_backends::g_slowWriter.WaitFor(2, 2);
+  }
+  EXPECT_EQ(test_backends::g_slowWriter.written, (std::vector<std::uint32_t>{30, 30}));
 }
 
 // A presented picture fills the window with blocks of scale x scale pixels, whatever its depth;
@@ -704,7 +746,7 @@ TEST_F(ScaledWindowTest, PresentTakesAFramesChangesOnlyFromTheFrameItShows) {
 }
 
 // F12 while the window shows a frame that came with its changes, which the window did not keep:
-// the screenshot is the next frame, kept whole for it, and the window shows that frame.
+// the screenshot is the next frame, and the window shows that frame.
 TEST_F(ScaledWindowTest, AScreenshotOfAFrameNotKeptIsTheNextFrame) {
   g_received = {};
   std::mt19937 random(12);
@@ -750,6 +792,52 @@ TEST_F(ScaledWindowTest, AScreenshotOfAFrameNotKeptIsTheNextFrame) {
   for (std::uint32_t y = 0; y < 20; ++y)
     ASSERT_EQ(std::memcmp(g_received.pixels.data() + y * 40, frame.pixels.data() + y * frame.pitch, 40), 0)
         << "row " << y;
+}
+
+// Two presses while the window shows a frame that it did not keep are two screenshots, both
+// handed over at the next present.
+TEST_F(ScaledWindowTest, EveryPressWhileTheFrameIsNotKeptIsAScreenshot) {
+  test_backends::g_slowWriter.Reset(2);
+  std::mt19937 random(13);
+  TestFrame frame(40, 20, 8, random);
+  platform::SdlBackend::Settings settings{8, 1, 40, 20};
+  settings.screenshot = &test_backends::WriteSlowly;
+  platform::SdlBackend backend(settings);
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("pending twice", 1, 1, &area)) << backend.WindowFailure();
+  SDL_Window* window = FindWindow("pending twice");
+  ASSERT_NE(window, nullptr);
+  platform::Frame view = frame.View();
+  view.number = 1;
+  backend.Present(view);
+  // The next frame comes with its changes, and the window does not keep it.
+  const std::vector<std::uint8_t> before = frame.pixels;
+  *frame.At(3, 4) ^= 0x5A;
+  const Marks marks = MarksBetween(before, frame);
+  const platform::FrameChanges changes{1, marks.words.data(), marks.wordsPerRow};
+  view = frame.View();
+  view.number = 2;
+  view.changes = &changes;
+  backend.Present(view);
+  for (int press = 0; press < 2; ++press) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event key{};
+      key.type = type;
+      key.key.windowID = SDL_GetWindowID(window);
+      key.key.keysym.sym = SDLK_F12;
+      ASSERT_EQ(SDL_PushEvent(&key), 1);
+    }
+  }
+  platform::Event event;
+  while (backend.PollEvent(&event)) {
+  }
+  EXPECT_TRUE(test_backends::g_slowWriter.begun.empty());
+  view = frame.View();
+  view.number = 3;
+  view.changes = nullptr;
+  backend.Present(view);
+  test_backends::g_slowWriter.WaitFor(2, 2);
+  EXPECT_EQ(test_backends::g_slowWriter.written, (std::vector<std::uint32_t>{40, 40}));
 }
 
 }  // namespace
