@@ -68,8 +68,8 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
   if (child < 0) Fail("cannot start the replay");
   if (child == 0) {
     if (chdir(directory.Path().c_str()) != 0) _exit(4);
-    static replay::RunSettings settings;
-    static replay::Script script;
+    replay::RunSettings settings;
+    replay::Script script;
     settings.width = width;
     settings.height = height;
     settings.frameCostMicroseconds = static_cast<std::uint64_t>(std::llround(frameMs * 1000.0));

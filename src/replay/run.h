@@ -75,8 +75,8 @@ class Run final : private ReplayingBackend::Listener {
  public:
   // Sets the demo up in the current working directory, which holds its bitmaps: over a headless
   // backend of the settings' client area, depth and frame cost, or of the recording's window and
-  // clock. A set-up that ends the run (no window, or the demo quit) leaves it ended. The script, the
-  // writer's target and the observer, when there is one, must outlive the run.
+  // clock. A set-up that ends the run (no window, or the demo quit) leaves it ended. The script and
+  // the observer, when there is one, must outlive the run.
   Run(const RunSettings& settings, const Script& script, PictureWriter writePicture,
       RunObserver* observer = nullptr);
   // Releases the demo and the window services, and uninstalls the backend.
