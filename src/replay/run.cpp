@@ -51,6 +51,21 @@ bool MovesOrSizes(const platform::Event& event) {
   }
 }
 
+// Prints the state line of the pass, with its newline, through `print` (printf, or snprintf into a
+// buffer: at most 14 numbers of at most 24 characters each and the names, well within 512 bytes).
+template <typename Print>
+int PrintStateLine(std::uint64_t pass, Print print) {
+  const Worm& worm = *g_worm;
+  const DXWindow& window = *g_window;
+  return print("{\"frame\":%" PRIu64
+               ",\"x\":%.17g,\"y\":%.17g,\"speed\":%.17g,\"heading\":%.17g,\"turnRate\":%.17g,"
+               "\"cameraX\":%" PRIu32 ",\"cameraY\":%" PRIu32 ",\"viewX\":%" PRIu32 ",\"viewY\":%" PRIu32
+               ",\"segments\":%" PRId32 ",\"speedChange\":%.17g,\"turnChange\":%.17g,\"average\":%.17g}\n",
+               pass, worm.x, worm.y, worm.speed, worm.heading, worm.turnRate, window.cameraX, window.cameraY,
+               window.viewX, window.viewY, static_cast<std::int32_t>(worm.segments.count), g_speedChange,
+               g_turnChange, static_cast<double>(g_averageFrameTime));
+}
+
 }  // namespace
 
 std::size_t RunCheckpoint::Bytes() const {
@@ -165,23 +180,19 @@ bool Run::ReportFrame() {
                                 headless_.ScreenWidth(), headless_.ScreenHeight(), depth};
     if (!observer_->FrameShown(shown, passes_, shownTime_.Microseconds())) return false;
   }
-  if (settings_.state) std::printf("%s\n", StateLine().c_str());
+  if (settings_.state) {
+    PrintStateLine(passes_,
+                   [](const char* format, auto... values) { return std::printf(format, values...); });
+  }
   return true;
 }
 
 std::string Run::StateLine() const {
-  const Worm& worm = *g_worm;
-  const DXWindow& window = *g_window;
-  char line[1024];
-  std::snprintf(line, sizeof line,
-                "{\"frame\":%" PRIu64
-                ",\"x\":%.17g,\"y\":%.17g,\"speed\":%.17g,\"heading\":%.17g,\"turnRate\":%.17g,"
-                "\"cameraX\":%" PRIu32 ",\"cameraY\":%" PRIu32 ",\"viewX\":%" PRIu32 ",\"viewY\":%" PRIu32
-                ",\"segments\":%" PRId32 ",\"speedChange\":%.17g,\"turnChange\":%.17g,\"average\":%.17g}",
-                passes_, worm.x, worm.y, worm.speed, worm.heading, worm.turnRate, window.cameraX,
-                window.cameraY, window.viewX, window.viewY, static_cast<std::int32_t>(worm.segments.count),
-                g_speedChange, g_turnChange, static_cast<double>(g_averageFrameTime));
-  return line;
+  char line[512];
+  const int length = PrintStateLine(passes_, [&line](const char* format, auto... values) {
+    return std::snprintf(line, sizeof line, format, values...);
+  });
+  return std::string(line, static_cast<std::size_t>(length) - 1);
 }
 
 // With --verify, whether every check of the input was reached, each having held (one that did not
