@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "scratch_directory.h"
-#include "replay/capture_replay.h"
+#include "replay/run.h"
 #include "replay/script_reader.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
   if (child < 0) Fail("cannot start the replay");
   if (child == 0) {
     if (chdir(directory.Path().c_str()) != 0) _exit(4);
-    static replay::RunSettings settings;
-    static replay::Script script;
+    replay::RunSettings settings;
+    replay::Script script;
     settings.width = width;
     settings.height = height;
     settings.frameCostMicroseconds = static_cast<std::uint64_t>(std::llround(frameMs * 1000.0));
@@ -77,7 +77,9 @@ CapturedFrame CaptureFrame(std::uint32_t width, std::uint32_t height, double fra
     settings.out = "frame.bmp";  // never written: the writer keeps the picture
     std::string reason;
     if (!scriptPath.empty() && !replay::ScriptReader(&script).Read(scriptPath, &reason)) _exit(5);
-    replay::Replay(settings, script, &KeepPicture);
+    replay::Run run(settings, script, &KeepPicture);
+    while (run.Step()) {
+    }
     _exit(6);  // the demo quit before the frame
   }
   int status = 0;

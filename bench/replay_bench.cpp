@@ -7,15 +7,19 @@
 //   backend's own clock without checks: the plain replay, for comparison.
 // - BM_Replay/setup: a script of one pass that closes the window: what every run costs before and
 //   after its passes (the process, the bitmaps, the scene), to be taken off the others.
-// Each iteration replays in a child process, as the capture tool does once per process (the replay
-// ends its process); the time is the child's whole run, from fork to exit, set-up included, and
-// cpu_fps counts the frames against the child's own processor time, user and system.
+// - BM_Checkpoint: the recording's run in the benchmark's own process, a checkpoint taken after
+//   every 100th pass, then the run put back to each in turn: the microseconds of a Save and of a
+//   Restore (save_us, restore_us) and the bytes that a checkpoint holds (bytes, most_bytes).
+// Each iteration replays in a child process, as the capture tool runs once per process; the time is
+// the child's whole run, from fork to exit, set-up included, and cpu_fps counts the frames against
+// the child's own processor time, user and system.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,13 +29,14 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/backends/headless_backend.h"
 #include "platform/win32/window_services.h"
-#include "replay/capture_replay.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"
 #include "replay/replaying_backend.h"
+#include "replay/run.h"
 #include "replay/script_reader.h"
 #include "scratch_directory.h"
 
@@ -121,7 +126,7 @@ const replay::Script& Recording() {
       static platform::HeadlessBackend headless(platform::HeadlessBackend::Settings{
           .width = kWidth, .height = kHeight, .frameCostMicroseconds = kDrawingMicroseconds});
       static replay::ReplayingBackend scripted(&headless, Script(), replay::ReplayingBackend::Pace::kNone,
-                                               {});
+                                               nullptr);
       static std::ofstream file(path, std::ios::binary);
       static replay::RecordingWriter writer(&WriteToFile, &file);
       static replay::RecordingBackend recording(&scripted, &writer);
@@ -152,10 +157,13 @@ void BM_Replay(benchmark::State& state, const replay::Script& (*input)()) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     processorSeconds += InChild([&script] {
-      static replay::RunSettings settings;
+      replay::RunSettings settings;
       settings.width = kWidth;
       settings.height = kHeight;
-      return replay::Replay(settings, script, &NoPicture);
+      replay::Run run(settings, script, &NoPicture);
+      while (run.Step()) {
+      }
+      return run.Status();
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
@@ -169,10 +177,46 @@ void BM_Replay(benchmark::State& state, const replay::Script& (*input)()) {
   state.counters["cpu_fps"] = frames / processorSeconds;
 }
 
+void BM_Checkpoint(benchmark::State& state) {
+  const replay::Script& script = Recording();
+  if (chdir(Directory().Path().c_str()) != 0) Fail("cannot run in the working directory");
+  replay::RunSettings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> saving{0};
+  std::chrono::duration<double> restoring{0};
+  double saves = 0;
+  double bytes = 0;
+  double mostBytes = 0;
+  for (auto _ : state) {
+    replay::Run run(settings, script, &NoPicture);
+    std::vector<replay::RunCheckpoint> checkpoints;
+    while (run.Step()) {
+      if (run.Passes() % 100 != 0) continue;
+      const auto start = Clock::now();
+      checkpoints.push_back(run.Save());
+      saving += Clock::now() - start;
+      const auto held = static_cast<double>(checkpoints.back().Bytes());
+      bytes += held;
+      mostBytes = std::max(mostBytes, held);
+    }
+    const auto start = Clock::now();
+    for (const replay::RunCheckpoint& checkpoint : checkpoints) run.Restore(checkpoint);
+    restoring += Clock::now() - start;
+    saves += static_cast<double>(checkpoints.size());
+  }
+  state.counters["save_us"] = saving.count() * 1e6 / saves;
+  state.counters["restore_us"] = restoring.count() * 1e6 / saves;
+  state.counters["bytes"] = bytes / saves;
+  state.counters["most_bytes"] = mostBytes;
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Replay, recording, &Recording)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Replay, script, &Script)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Replay, setup, &SetupOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkpoint)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

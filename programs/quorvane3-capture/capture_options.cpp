@@ -1,10 +1,11 @@
 #include "programs/quorvane3-capture/capture_options.h"
 
 #include <cstdint>
-#include <limits>
+#include <iterator>
+#include <string>
 #include <string_view>
 
-#include "platform/pixels/pixel_format.h"
+#include "replay/key_names.h"
 #include "replay/script.h"
 #include "replay/script_reader.h"
 #include "support/command_line.h"
@@ -14,11 +15,8 @@ namespace capture {
 
 namespace {
 
-// The limits of the options' values, which the help and the errors print. The sides are those of
-// the scripts' size:WxH too.
-constexpr support::NumberRange kDepths{8, 32};  // of which IsSupportedDepth takes 8, 16, 24 and 32
-constexpr support::NumberRange kFrameMilliseconds{0, 1'000'000};
-constexpr support::NumberRange kFrames{1, std::numeric_limits<std::uint64_t>::max()};
+// The limit of the video's option, which the help and the errors print; the run's are the
+// replay's (run_settings.h).
 constexpr support::NumberRange kEvery{1, 1'000'000};
 
 enum Option {
@@ -64,30 +62,16 @@ std::string TakeValue(Option option, std::string_view value, Options* options) {
       options->assets = value;
       return value.empty() ? "a directory" : "";
     case kSizeOption:
-      options->shaped = true;
-      if (support::ParseSize(value, replay::kSides, &options->run.width, &options->run.height)) return "";
-      return "WxH, each side from " + support::RangeText(replay::kSides);
+      return replay::TakeRunValue(replay::RunValue::kSize, value, &options->run);
     case kDepthOption:
-      options->shaped = true;
-      if (support::ParseWholeNumber(value, kDepths, &options->run.bitsPerPixel) &&
-          platform::IsSupportedDepth(options->run.bitsPerPixel)) {
-        return "";
-      }
-      return "8, 16, 24 or 32";
-    case kFrameMsOption: {
-      options->shaped = true;
-      double milliseconds = 0;
-      if (!support::ParseDecimal(value, kFrameMilliseconds, &milliseconds))
-        return "milliseconds from " + support::RangeText(kFrameMilliseconds);
-      options->run.frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
-      return "";
-    }
+      return replay::TakeRunValue(replay::RunValue::kDepth, value, &options->run);
+    case kFrameMsOption:
+      return replay::TakeRunValue(replay::RunValue::kFrameMs, value, &options->run);
     case kInputOption:
       options->inputs.emplace_back(value);
       return value.empty() ? "a file" : "";
     case kFramesOption:
-      if (support::ParseWholeNumber(value, kFrames, &options->run.frames)) return "";
-      return "a whole number of at least " + std::to_string(kFrames.least);
+      return replay::TakeRunValue(replay::RunValue::kFrames, value, &options->run);
     case kVideoOption:
       options->video = value;
       return EndsWithIgnoringCase(value, ".gif") ? "" : "a file name ending in .gif";
@@ -105,6 +89,15 @@ std::string TakeValue(Option option, std::string_view value, Options* options) {
       break;
   }
   return "";
+}
+
+// The script's named keys as the help lists them: "+left +up ... press a key, -left ... -esc
+// release it".
+std::string NamedKeys() {
+  std::string text;
+  for (const replay::KeyName& key : replay::kKeyNames) text.append("+").append(key.name).append(" ");
+  text.append("press a key, -").append(std::begin(replay::kKeyNames)->name);
+  return text.append(" ... -").append(std::prev(std::end(replay::kKeyNames))->name).append(" release it");
 }
 
 }  // namespace
@@ -126,7 +119,7 @@ const std::string kHelp = QUORVANE_CAPTURE_USAGE "\n"
                                std::to_string(replay::RunSettings{}.height) + ")\n"
     "  --depth N                display bits per pixel: 8, 16, 24 or 32 (default 8)\n"
     "  --frame-ms T             virtual milliseconds that each frame costs, " +
-                               support::RangeText(kFrameMilliseconds) + " (default 0)\n"
+                               support::RangeText(replay::kFrameMilliseconds) + " (default 0)\n"
     "  --input SCRIPT           a script or a recording (docs/recording.md), at most " +
                                std::to_string(replay::kLargestScriptBytes >> 20) + " MiB in all\n"
     "  --frames N               passes in all (default: the script's length, at least 1)\n"
@@ -138,7 +131,7 @@ const std::string kHelp = QUORVANE_CAPTURE_USAGE "\n"
                                " (default 1)\n"
     "  -h, --help               print this help and exit\n"
     "  --version                print the name and version and exit\n"
-    "Script tokens: . nothing; +left +up +right +down +esc press a key, -left ... -esc release it;\n"
+    "Script tokens: . nothing; " + NamedKeys() + ";\n"
     "  +key:N -key:N any virtual-key code; close; size:WxH a resize; N*TOKEN the token N times.\n";
 // clang-format on
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/capture_replay.h"
+#include "replay/run_settings.h"
 
 namespace capture {
 
@@ -15,7 +15,6 @@ struct Options {
   replay::RunSettings run;          // size, depth, frame cost, frames, picture and state lines
   std::string video;                // an animated GIF of the run, or empty
   std::uint64_t every = 1;          // the video takes every Nth frame
-  bool shaped = false;              // --size, --depth or --frame-ms given: for scripts only
 };
 
 // What the command line asks for.

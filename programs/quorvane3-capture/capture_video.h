@@ -16,9 +16,9 @@ class CaptureVideo {
   bool Open(const std::string& path, std::uint32_t width, std::uint32_t height, std::uint64_t every,
             std::string* error);
   // Takes a frame complete at `microseconds` on the run's clock, and ends the video after the
-  // last; `context` is the video. False after one line on stderr.
-  static bool FrameShown(void* context, const platform::Frame& frame, std::uint64_t microseconds);
-  static bool Finished(void* context);
+  // last. False after one line on stderr.
+  bool FrameShown(const platform::Frame& frame, std::uint64_t microseconds);
+  bool Finished();
 
  private:
   files::GifVideo video_;

@@ -7,22 +7,16 @@ CaptureWatch::CaptureWatch(std::uint64_t frames, CaptureVideo* video, bool progr
   if (showProgress_) progress_.Start(frames);
 }
 
-replay::RunObserver CaptureWatch::Observer() {
-  return {.context = this, .frameShown = &FrameShown, .finished = &Finished, .beforeMessage = &BeforeMessage};
+bool CaptureWatch::FrameShown(const platform::Frame& frame, std::uint64_t pass, std::uint64_t microseconds) {
+  if (showProgress_) progress_.Pass(pass);
+  return video_ == nullptr || video_->FrameShown(frame, microseconds);
 }
 
-bool CaptureWatch::FrameShown(void* context, const platform::Frame& frame, std::uint64_t microseconds) {
-  CaptureWatch& self = *static_cast<CaptureWatch*>(context);
-  if (self.showProgress_) self.progress_.Pass(++self.frames_);
-  return self.video_ == nullptr || CaptureVideo::FrameShown(self.video_, frame, microseconds);
+bool CaptureWatch::Finished() {
+  progress_.Finish();
+  return video_ == nullptr || video_->Finished();
 }
 
-bool CaptureWatch::Finished(void* context) {
-  CaptureWatch& self = *static_cast<CaptureWatch*>(context);
-  self.progress_.Finish();
-  return self.video_ == nullptr || CaptureVideo::Finished(self.video_);
-}
-
-void CaptureWatch::BeforeMessage(void* context) { static_cast<CaptureWatch*>(context)->progress_.Finish(); }
+void CaptureWatch::BeforeMessage() { progress_.Finish(); }
 
 }  // namespace capture

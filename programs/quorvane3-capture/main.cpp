@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "support/printable_text.h"
-#include "support/program_identity.h"
-#include "support/standard_streams.h"
 #include "files/bmp_writer.h"
+#include "files/output_file.h"
+#include "files/png_writer.h"
 #include "programs/quorvane3-capture/capture_input.h"
 #include "programs/quorvane3-capture/capture_options.h"
 #include "programs/quorvane3-capture/capture_video.h"
 #include "programs/quorvane3-capture/capture_watch.h"
-#include "replay/capture_replay.h"
 #include "programs/quorvane3-capture/run_directory.h"
+#include "replay/run.h"
 #include "replay/script.h"
-#include "files/output_file.h"
-#include "files/png_writer.h"
+#include "support/printable_text.h"
+#include "support/program_identity.h"
+#include "support/standard_streams.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ int CheckOutput(std::string* path, const std::vector<std::string>& inputs) {
   }
   for (const std::string& input : inputs) {
     if (SameFile(target, input)) {
-      return Misuse("refusing to write " + support::Quoted(*path) + ": it is the input " + support::Quoted(input));
+      return Misuse("refusing to write " + support::Quoted(*path) + ": it is the input " +
+                    support::Quoted(input));
     }
   }
   return 0;
@@ -114,20 +115,20 @@ int Run(const std::vector<std::string>& arguments) {
   if (!capture::ReadScripts(&options, &script, &error, &note)) return Misuse(error);
   if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
   // The video's screen holds the largest client area of the run.
-  static capture::CaptureVideo video;
+  capture::CaptureVideo video;
   if (!options.video.empty()) {
-    const std::uint32_t width = std::max(script.recorded ? script.window.area.width : options.run.width, script.WidestResize());
-    const std::uint32_t height = std::max(script.recorded ? script.window.area.height : options.run.height, script.TallestResize());
-    if (!video.Open(options.video, std::max(width, 1u), std::max(height, 1u), options.every, &error)) return Failure(error);
+    const std::uint32_t width =
+        std::max(script.recorded ? script.window.area.width : options.run.width, script.WidestResize());
+    const std::uint32_t height =
+        std::max(script.recorded ? script.window.area.height : options.run.height, script.TallestResize());
+    if (!video.Open(options.video, std::max(width, 1u), std::max(height, 1u), options.every, &error))
+      return Failure(error);
   }
   // A long run shows its progress on a terminal, unless its state lines go to the same one.
-  static capture::CaptureWatch watch(options.run.frames, options.video.empty() ? nullptr : &video,
-                                     !(options.run.state && isatty(STDOUT_FILENO)));
-  options.run.observer = watch.Observer();
-  // The replay may end the process from inside the demo's loop (std::exit): the options and the
-  // script live until then, as locals are never destroyed on that way out, and the run's own
-  // directory is static, so that it goes then too.
-  static capture::RunDirectory runDirectory;
+  capture::CaptureWatch watch(options.run.frames, options.video.empty() ? nullptr : &video,
+                              !(options.run.state && isatty(STDOUT_FILENO)));
+  // The run's own directory of bitmaps goes once the run has let go of it.
+  capture::RunDirectory runDirectory;
   if (options.assets.empty()) {
     if (!runDirectory.Make(DefaultAssets(), &error)) return Failure(error);
     options.assets = runDirectory.Path();
@@ -135,8 +136,11 @@ int Run(const std::vector<std::string>& arguments) {
   if (chdir(options.assets.c_str()) != 0) {
     return Misuse("cannot run in " + support::Quoted(options.assets) + ": " + std::strerror(errno));
   }
-  return replay::Replay(options.run, script,
-                         capture::WantsPng(options.run.out) ? &files::WritePng : &files::WriteBmp);
+  replay::Run run(options.run, script,
+                  capture::WantsPng(options.run.out) ? &files::WritePng : &files::WriteBmp, &watch);
+  while (run.Step()) {
+  }
+  return run.Status();
 }
 
 }  // namespace

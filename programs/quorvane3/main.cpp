@@ -112,23 +112,26 @@ bool WriteRecording(void* file, const char* text, std::size_t size) {
   return false;
 }
 
-// What a playback saw: whether it departed from its recording of `passes` passes.
-struct Playback {
-  std::uint64_t passes = 0;
-  bool departed = false;
-};
+// What a playback saw: whether it departed from its recording of `passes` passes. A playback that
+// departs says so once and plays on; the demo then ends with status 1.
+class Playback final : public replay::ReplayingBackend::Listener {
+ public:
+  explicit Playback(std::uint64_t passes) : passes_(passes) {}
+  bool HasDeparted() const { return departed_; }
 
-// A playback that departs from its recording says so once and plays on; the demo then ends with
-// status 1.
-void Departed(void* context, std::uint64_t pass, double seconds, replay::ReplayingBackend::Departure how) {
-  auto& watch = *static_cast<Playback*>(context);
-  if (watch.departed) return;
-  watch.departed = true;
-  std::fprintf(stderr,
-               QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
-                                  " (%.3f s recorded): %s\n",
-               pass, seconds, replay::DepartureText(how, watch.passes - pass).c_str());
-}
+  void Departed(std::uint64_t pass, double seconds, replay::ReplayingBackend::Departure how) override {
+    if (departed_) return;
+    departed_ = true;
+    std::fprintf(stderr,
+                 QUORVANE_DEMO_NAME ": the playback departed from the recording after pass %" PRIu64
+                                    " (%.3f s recorded): %s\n",
+                 pass, seconds, replay::DepartureText(how, passes_ - pass).c_str());
+  }
+
+ private:
+  std::uint64_t passes_;
+  bool departed_ = false;
+};
 
 }  // namespace
 
@@ -201,10 +204,10 @@ int main(int argc, char** argv) {
   // The demo runs on the window itself, or through a backend that records the run or plays one.
   replay::RecordingWriter writer(&WriteRecording, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
-  Playback watch{.passes = playback.Passes()};
+  Playback watch(playback.Passes());
   replay::ReplayingBackend replaying(
       &backend, playback, command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
-      {.context = &watch, .beginPass = nullptr, .departed = &Departed});
+      &watch);
   platform::Backend* demoBackend = !command.record.empty() ? static_cast<platform::Backend*>(&recording)
                                    : !command.play.empty() ? static_cast<platform::Backend*>(&replaying)
                                                            : &backend;
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
       result = 1;
     }
   }
-  if (watch.departed && result == 0) result = 1;
+  if (watch.HasDeparted() && result == 0) result = 1;
   // After the set-up's own messages, the reason that no window could be opened.
   if (!backend.WindowFailure().empty())
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", backend.WindowFailure().c_str());

@@ -69,9 +69,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     const control = document.getElementById('save-recording');
     control.hidden = false;
     control.addEventListener('click', saveRecording);
-    Module.recordingReady = (finished) => {
-      const address = Module._quorvane3_recording_text();
-      const size = Module._quorvane3_recording_size();
+    Module.recordingReady = (address, size, finished) => {
       const text = new Blob([Module.HEAPU8.subarray(address, address + size)], {type: 'text/plain'});
       if (finished) recordingKept = text;
       if (saveAsked) {
@@ -84,9 +82,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   function saveRecording() {
     if (recordingKept) {
       download(recordingKept);
-    } else if (!hasStopped && Module._quorvane3_recording_ask) {
+    } else if (!hasStopped) {
+      // The module looks at the request at its next pass's start.
       saveAsked = true;
-      Module._quorvane3_recording_ask();
+      Module.recordingAsked = true;
     }
   }
 

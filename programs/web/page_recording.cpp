@@ -4,10 +4,17 @@
 
 #include <cstddef>
 
-// Tells the page that the text is complete up to the last pass (the module's exported functions
-// give it): `finished` at the demo's end, when the page is to keep a copy of its own.
-EM_JS(void, WebRecordingReady, (int finished), {
-  if (Module.recordingReady) Module.recordingReady(Boolean(finished));
+// Whether the page asked for the text since the last time, which the asking ends.
+EM_JS(int, TakeRecordingRequest, (), {
+  const asked = Module.recordingAsked ? 1 : 0;
+  Module.recordingAsked = false;
+  return asked;
+});
+
+// Hands the text, complete up to the last pass, to the page where it lies in the module's memory:
+// `finished` at the demo's end, when the page is to keep a copy of its own.
+EM_JS(void, WebRecordingReady, (const char* text, std::size_t size, int finished), {
+  if (Module.recordingReady) Module.recordingReady(text, size, Boolean(finished));
 });
 
 namespace {
@@ -18,24 +25,18 @@ constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 
 }  // namespace
 
-PageRecording* PageRecording::current_ = nullptr;
-
 PageRecording::PageRecording(platform::WebBackend* page)
     : page_(page), writer_(&Keep, this), recording_(page, &writer_) {
   text_.reserve(kFirstCapacity);
-  current_ = this;
   page_->OnPassStart(&ServeRequest, this);
 }
 
-PageRecording::~PageRecording() {
-  page_->OnPassStart(nullptr, nullptr);
-  current_ = nullptr;
-}
+PageRecording::~PageRecording() { page_->OnPassStart(nullptr, nullptr); }
 
 void PageRecording::Finish() {
   recording_.Finish();
-  asked_ = false;
-  WebRecordingReady(1);
+  TakeRecordingRequest();
+  WebRecordingReady(text_.data(), text_.size(), 1);
 }
 
 bool PageRecording::Keep(void* context, const char* text, std::size_t size) {
@@ -46,27 +47,8 @@ bool PageRecording::Keep(void* context, const char* text, std::size_t size) {
 // At the start of a pass the recording has ended the pass before, whose frame the canvas shows:
 // the text handed on now ends there.
 void PageRecording::ServeRequest(void* context) {
+  if (TakeRecordingRequest() == 0) return;
   auto* recording = static_cast<PageRecording*>(context);
-  if (!recording->asked_) return;
-  recording->asked_ = false;
   recording->writer_.Flush();
-  WebRecordingReady(0);
+  WebRecordingReady(recording->text_.data(), recording->text_.size(), 0);
 }
-
-// What the page calls (page.js): ask for the text, then read it where it lies once the module
-// says it is ready. The text stays in the module; the page copies it only to save it.
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void quorvane3_recording_ask() {
-  if (PageRecording::Current() != nullptr) PageRecording::Current()->AskForText();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* quorvane3_recording_text() {
-  return PageRecording::Current() != nullptr ? PageRecording::Current()->Text().data() : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t quorvane3_recording_size() {
-  return PageRecording::Current() != nullptr ? PageRecording::Current()->Text().size() : 0;
-}
-
-}  // extern "C"

@@ -1,9 +1,9 @@
 #pragma once
 // The demo's run in the page, recorded as a window's run is: every event and clock reading of
 // every pass, with checks of what it showed. The text stays in the module's memory, nothing of it
-// is sent anywhere, and the page saves it as a file when asked (page.js). Saving ends nothing: the
-// writer hands on what it holds, between two passes, so that the saved text ends with the pass
-// whose frame the canvas shows.
+// is sent anywhere, and the page saves it as a file when asked (page.js sets Module.recordingAsked).
+// Saving ends nothing: the writer hands on what it holds, between two passes, so that the saved
+// text ends with the pass whose frame the canvas shows.
 
 #include <string>
 
@@ -14,7 +14,7 @@
 
 class PageRecording {
  public:
-  // Records through the page's backend; one recording at a time in the module.
+  // Records through the page's backend.
   explicit PageRecording(platform::WebBackend* page);
   ~PageRecording();
   PageRecording(const PageRecording&) = delete;
@@ -26,19 +26,12 @@ class PageRecording {
   // which keeps it to save after the module has gone.
   void Finish();
 
-  // The module's exported functions (quorvane3_recording_*) reach the recording through these.
-  static PageRecording* Current() { return current_; }
-  void AskForText() { asked_ = true; }
-  const std::string& Text() const { return text_; }
-
  private:
   static bool Keep(void* context, const char* text, std::size_t size);
   static void ServeRequest(void* context);
 
-  static PageRecording* current_;
   platform::WebBackend* page_;
-  std::string text_;    // everything that the writer has handed on
-  bool asked_ = false;  // the page asked for the text and waits for it
+  std::string text_;  // everything that the writer has handed on
   replay::RecordingWriter writer_;
   replay::RecordingBackend recording_;
 };

@@ -1,7 +1,7 @@
 // The program of the web page: the demo over the web backend, recording its run, or, when the
-// page's query asks for a capture, the capture tool's replay over the headless backend. The page
-// (page.js) hands over its query's decoded names and values in turn, each as UTF-8 bytes with a
-// length, and learns of the end through the module's exit.
+// page's query asks for a capture, the replay's run over the headless backend, as the capture tool
+// runs it. The page (page.js) hands over its query's decoded names and values in turn, each as
+// UTF-8 bytes with a length, and learns of the end through the module's exit.
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -17,11 +17,12 @@
 #include "platform/backends/backend.h"
 #include "platform/backends/web_backend.h"
 #include "platform/win32/window_services.h"
-#include "programs/quorvane3-capture/capture_input.h"
-#include "programs/quorvane3-capture/capture_options.h"
 #include "programs/web/page_recording.h"
-#include "replay/capture_replay.h"
+#include "replay/run.h"
+#include "replay/run_settings.h"
 #include "replay/script.h"
+#include "replay/script_reader.h"
+#include "support/command_line.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 
@@ -40,46 +41,67 @@ EM_JS(int, CaptureStopAsked, (), { return Module.captureStopAsked ? 1 : 0; });
 
 namespace {
 
-// A capture runs in slices: between two frames, once a slice's time has gone by, the module gives
+struct QueryParameter {
+  std::string name;
+  std::string value;
+};
+
+// The page's parameters. The demo takes its scale; a capture takes the capture tool's options of
+// the same names, without "--": the run's settings by the tool's rules, its state lines and checks,
+// and its input, which is the text of a script or a recording itself.
+enum Parameter { kCapture, kScale, kState, kVerify, kInput, kSize, kDepth, kFrameMs, kFrames };
+
+constexpr support::OptionSpelling kDemoParameters[] = {{"scale", kScale, true}};
+
+constexpr support::OptionSpelling kCaptureParameters[] = {
+    {"capture", kCapture, false}, {"state", kState, false}, {"verify", kVerify, false},
+    {"input", kInput, true},      {"size", kSize, true},    {"depth", kDepth, true},
+    {"frame-ms", kFrameMs, true}, {"frames", kFrames, true}};
+
+// The scale at which the page shows the demo, as the window's --scale: the side of the block of
+// CSS pixels that shows one pixel, which the page rounds to whole device pixels.
+constexpr support::NumberRange kScales{1, platform::kLargestScale};
+
+// A capture runs in slices: between two passes, once a slice's time has gone by, the module gives
 // the browser its turn, so that the page stays responsive to its controls and to being closed
 // however long the replay is (a script of a few bytes can ask for thousands of hours).
 constexpr double kSliceMilliseconds = 50;
 
-struct CaptureSlices {
-  std::uint64_t frames = 0;  // in all
-  std::uint64_t shown = 0;   // so far
-  double sliceEnd = 0;       // on the page's clock, in milliseconds
-};
-
-// After every frame of the capture: at the end of a slice, the progress goes to the page, the
-// browser has its turn, and a Stop pressed meanwhile ends the run.
-bool EndOfFrame(void* context, const platform::Frame&, std::uint64_t) {
-  CaptureSlices& slices = *static_cast<CaptureSlices*>(context);
-  ++slices.shown;
-  if (emscripten_get_now() < slices.sliceEnd) return true;
-  ShowCaptureProgress(static_cast<double>(slices.shown), static_cast<double>(slices.frames));
-  emscripten_sleep(0);
-  slices.sliceEnd = emscripten_get_now() + kSliceMilliseconds;
-  if (CaptureStopAsked() == 0) return true;
-  std::fprintf(stderr,
-               QUORVANE_CAPTURE_NAME ": the capture was stopped after pass %" PRIu64 " of %" PRIu64 "\n",
-               slices.shown, slices.frames);
-  return false;
-}
-
 // Where the capture writes its picture: the module's working directory, where the page reads it.
 constexpr const char* kPictureFile = "capture.bmp";
 
-struct Parameter {
-  const std::string& name;
-  const std::string& value;
-};
+// The run's setting that a parameter gives.
+replay::RunValue RunValueOf(int parameter) {
+  switch (parameter) {
+    case kSize:
+      return replay::RunValue::kSize;
+    case kDepth:
+      return replay::RunValue::kDepth;
+    case kFrameMs:
+      return replay::RunValue::kFrameMs;
+    default:
+      return replay::RunValue::kFrames;
+  }
+}
 
-// The side of the block of CSS pixels that shows one pixel, which the page rounds to whole device
-// pixels: 1 to 4, 1 for anything else.
-std::uint32_t ParseScale(const std::string& value) {
-  return value.size() == 1 && value[0] >= '1' && value[0] <= '4' ? static_cast<std::uint32_t>(value[0] - '0')
-                                                                 : 1;
+// The demo's scale: the last one given, 1 when none is, or when it is not one.
+std::uint32_t DemoScale(const std::vector<QueryParameter>& query) {
+  std::uint32_t scale = 1;
+  for (const QueryParameter& parameter : query) {
+    if (support::FindOption(kDemoParameters, parameter.name) == nullptr) continue;
+    scale = 1;
+    support::ParseWholeNumber(parameter.value, kScales, &scale);
+  }
+  return scale;
+}
+
+// Whether the query asks for a capture.
+bool AsksForCapture(const std::vector<QueryParameter>& query) {
+  for (const QueryParameter& parameter : query) {
+    const support::OptionSpelling* spelling = support::FindOption(kCaptureParameters, parameter.name);
+    if (spelling != nullptr && spelling->code == kCapture) return true;
+  }
+  return false;
 }
 
 int RunDemo(std::uint32_t scale) {
@@ -93,68 +115,84 @@ int RunDemo(std::uint32_t scale) {
   return result;
 }
 
-// The query as the capture tool's options: size, depth, frame-ms and frames are the options of
-// the same names, state asks for the state lines, and input holds the script's tokens, which go to
-// a file of the module's own for the option parser to read. The picture always goes to
-// kPictureFile. Errors are the tool's, on stderr.
-int RunCapture(const std::vector<Parameter>& query) {
-  std::vector<std::string> arguments;
-  int scripts = 0;
-  for (const Parameter& parameter : query) {
-    if (parameter.name == "capture") continue;
-    if (parameter.name == "state" || parameter.name == "verify") {
-      arguments.push_back("--" + parameter.name);
-    } else if (parameter.name == "input") {
-      const std::string path = "/tmp/capture-input-" + std::to_string(++scripts);
-      std::FILE* file = std::fopen(path.c_str(), "wb");
-      if (file == nullptr ||
-          std::fwrite(parameter.value.data(), 1, parameter.value.size(), file) != parameter.value.size() ||
-          std::fclose(file) != 0) {
-        std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": cannot keep the input script\n");
-        return 2;
-      }
-      arguments.emplace_back("--input");
-      arguments.push_back(path);
-    } else if (parameter.name == "size" || parameter.name == "depth" || parameter.name == "frame-ms" ||
-               parameter.name == "frames") {
-      arguments.push_back("--" + parameter.name);
-      arguments.push_back(parameter.value);
-    } else {
-      std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": unknown parameter %s\n",
-                   support::Quoted(parameter.name).c_str());
-      return 2;
-    }
-  }
-  arguments.emplace_back("--out");
-  arguments.emplace_back(kPictureFile);
-
-  // The replay may end the process from inside the demo's loop, so the options and the script
-  // live until then.
-  static capture::Options options;
-  static replay::Script script;
-  capture::Request request = capture::Request::kRun;
-  std::string error;
-  std::string note;
-  if (!capture::ParseOptions(arguments, &options, &request, &error) ||
-      !capture::ReadScripts(&options, &script, &error, &note)) {
-    std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
-    return 2;
-  }
-  if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
-  static CaptureSlices slices;
-  slices.frames = options.run.frames;
-  options.run.observer = {.context = &slices, .frameShown = &EndOfFrame};
-  return replay::Replay(options.run, script, &files::WriteBmp);
+// A parameter that the capture cannot take: one line, the tool's words where the tool has them.
+int Misuse(const std::string& error) {
+  std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", error.c_str());
+  return 2;
 }
 
-// The page's query words, whole.
-std::vector<std::string> QueryWords() {
+// The capture: the query read as the capture tool reads its command line (every name first, then
+// the values in turn, then the inputs), the picture written to kPictureFile, and the run stepped in
+// slices. Errors are the tool's, on stderr.
+int RunCapture(const std::vector<QueryParameter>& query) {
+  for (const QueryParameter& parameter : query) {
+    if (support::FindOption(kCaptureParameters, parameter.name) == nullptr)
+      return Misuse("unknown parameter " + support::Quoted(parameter.name));
+  }
+  replay::RunSettings settings;
+  std::vector<const std::string*> inputs;
+  for (const QueryParameter& parameter : query) {
+    switch (const int code = support::FindOption(kCaptureParameters, parameter.name)->code) {
+      case kCapture:
+        break;
+      case kState:
+        settings.state = true;
+        break;
+      case kVerify:
+        settings.verify = true;
+        break;
+      case kInput:
+        inputs.push_back(&parameter.value);
+        break;
+      default:
+        if (const std::string expected = replay::TakeRunValue(RunValueOf(code), parameter.value, &settings);
+            !expected.empty())
+          return Misuse(support::BadValue("--" + parameter.name, parameter.value, "expected " + expected));
+    }
+  }
+  settings.out = kPictureFile;
+
+  replay::Script script;
+  replay::ScriptReader reader(&script);
+  std::string error;
+  std::string note;
+  for (std::size_t index = 0; index < inputs.size(); ++index) {
+    if (!reader.ReadText("input " + std::to_string(index + 1), *inputs[index], &error)) return Misuse(error);
+    if (!reader.Note().empty()) note = reader.Note();
+  }
+  if (!replay::FitRunToScript(script, &settings, &error)) return Misuse(error);
+  if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
+
+  replay::Run run(settings, script, &files::WriteBmp);
+  double sliceEnd = 0;  // on the page's clock, in milliseconds
+  while (run.Step()) {
+    if (emscripten_get_now() < sliceEnd) continue;
+    // At the end of a slice the progress goes to the page, the browser has its turn, and a Stop
+    // pressed meanwhile ends the run.
+    ShowCaptureProgress(static_cast<double>(run.Passes()), static_cast<double>(settings.frames));
+    emscripten_sleep(0);
+    sliceEnd = emscripten_get_now() + kSliceMilliseconds;
+    if (CaptureStopAsked() != 0) {
+      std::fprintf(stderr,
+                   QUORVANE_CAPTURE_NAME ": the capture was stopped after pass %" PRIu64 " of %" PRIu64 "\n",
+                   run.Passes(), settings.frames);
+      return 1;
+    }
+  }
+  return run.Status();
+}
+
+// The page's query, as names and values in turn.
+std::vector<QueryParameter> Query() {
   std::vector<std::string> words(static_cast<std::size_t>(QueryWordCount()));
   for (std::size_t index = 0; index < words.size(); ++index) {
     words[index].resize(static_cast<std::size_t>(QueryWordSize(static_cast<int>(index))));
     CopyQueryWord(static_cast<int>(index), words[index].data());
   }
-  return words;
+  std::vector<QueryParameter> query;
+  for (std::size_t index = 0; index + 1 < words.size(); index += 2)
+    query.push_back(QueryParameter{std::move(words[index]), std::move(words[index + 1])});
+  return query;
 }
 
 }  // namespace
@@ -163,16 +201,8 @@ int main() {
   // The module's file system starts with a umask that leaves new files unreadable, the capture's
   // picture among them; the page has no other user to keep them from.
   umask(022);
-  const std::vector<std::string> words = QueryWords();
-  std::vector<Parameter> query;
-  bool capture = false;
-  std::uint32_t scale = 1;
-  for (std::size_t index = 0; index + 1 < words.size(); index += 2) {
-    query.push_back(Parameter{words[index], words[index + 1]});
-    if (words[index] == "capture") capture = true;
-    if (words[index] == "scale") scale = ParseScale(words[index + 1]);
-  }
-  const int status = capture ? RunCapture(query) : RunDemo(scale);
+  const std::vector<QueryParameter> query = Query();
+  const int status = AsksForCapture(query) ? RunCapture(query) : RunDemo(DemoScale(query));
   // A real end, whatever is still pending in the browser: the page's exit handler shows it, and
   // nothing of the module runs after it.
   emscripten_force_exit(status);

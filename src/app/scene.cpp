@@ -13,6 +13,7 @@
 #include "display/dx_window.h"
 #include "display/sprite_sheet.h"
 #include "worm/motion_limits.h"
+#include "worm/steering_input.h"
 #include "worm/worm.h"
 #include "worm/worm_set.h"
 
@@ -105,4 +106,52 @@ MSG* BuildScene() {
   ObjectList.PushBack(g_window);
 
   return message;
+}
+
+void ReleaseDemo() {
+  // The list would release its blocks as plain memory, without the destructors that close the log
+  // files and let the surfaces go: the objects are released here by their types, and the list is
+  // left to release only the loop's message record, which has nothing to let go of.
+  const void* const typed[] = {g_timer,     g_tileView, g_font,   g_console,
+                               g_starField, g_wormSet,  g_limits, g_window};
+  for (ListNode<void>* node = ObjectList.head; node != nullptr; node = node->next) {
+    for (const void* object : typed)
+      if (node->data == object) node->data = nullptr;
+  }
+  while (ObjectList.head != nullptr) ObjectList.Remove(ObjectList.head);
+
+  // The view holds the map and the tiles' sheet without owning them.
+  if (g_tileView != nullptr) {
+    delete g_tileView->map;
+    delete g_tileView->sheet;
+  }
+  delete g_tileView;
+  delete g_font;
+  delete g_console;
+  delete g_starField;
+  delete g_wormSet;  // and its worms, g_worm among them
+  delete g_limits;
+  delete g_timer;
+  if (g_window != nullptr) {
+    for (IDirectDrawSurface* surface : {g_window->backbuffer, g_window->screen})
+      if (surface != nullptr) surface->Release();
+    if (g_window->directDraw != nullptr) g_window->directDraw->Release();
+    if (g_window->factory != nullptr) g_window->factory->Release();
+    delete g_window;
+  }
+
+  g_limits = nullptr;
+  g_wormSet = nullptr;
+  g_tileView = nullptr;
+  g_console = nullptr;
+  g_font = nullptr;
+  g_starField = nullptr;
+  g_worm = nullptr;
+  g_window = nullptr;
+  g_timer = nullptr;
+  g_quit = false;
+  g_frameTime = 0.0f;
+  g_averageFrameTime = 0.0f;
+  g_speedChange = 0.0;
+  g_turnChange = 0.0;
 }

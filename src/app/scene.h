@@ -30,3 +30,10 @@ void LayOutArena(TileMap* map);
 
 // Builds the scene and returns the message record of the main loop.
 MSG* BuildScene();
+
+// Releases everything that the set-up made (the scene, the display record and its drawing objects,
+// each with its destructor) and sets every global of the demo back to its value at the process's
+// start, so that the next set-up runs as in a new process. The demo itself never calls it: its
+// objects live until the process ends. For a program that runs the demo more than once (the
+// replay); the window services are that program's to clear.
+void ReleaseDemo();

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/win32/win32_types.h"
+#include "replay/key_names.h"
 #include "replay/script_reader.h"
 
 namespace replay {
@@ -34,26 +34,14 @@ void AppendReadings(const std::vector<std::uint64_t>& readings, std::string* tex
 }
 
 void AppendKey(std::uint32_t key, std::string* text) {
-  switch (key) {
-    case VK_LEFT:
-      *text += "left";
-      break;
-    case VK_UP:
-      *text += "up";
-      break;
-    case VK_RIGHT:
-      *text += "right";
-      break;
-    case VK_DOWN:
-      *text += "down";
-      break;
-    case VK_ESCAPE:
-      *text += "esc";
-      break;
-    default:
-      *text += "key:";
-      AppendNumber(key, text);
+  for (const KeyName& named : kKeyNames) {
+    if (named.virtualKey == key) {
+      *text += named.name;
+      return;
+    }
   }
+  *text += "key:";
+  AppendNumber(key, text);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesL
 }
 
 ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace,
-                                   Listener listener)
+                                   Listener* listener)
     : inner_(inner),
       script_(script),
       player_(script),
@@ -39,9 +39,43 @@ ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& scrip
       listener_(listener),
       shownTime_(script.recorded ? script.window.clockFrequency : 1, script.recorded) {}
 
+ReplayingBackend::Position ReplayingBackend::Save() const {
+  return Position{.player = player_,
+                  .passUnderWay = pass_ != nullptr,
+                  .nextEvent = nextEvent_,
+                  .nextReading = nextReading_,
+                  .clock = clock_,
+                  .passes = passes_,
+                  .checksHeld = checksHeld_,
+                  .pictureHash = pictureHash_,
+                  .recordedStart = recordedStart_,
+                  .presented = presented_,
+                  .passChecked = passChecked_,
+                  .ended = ended_,
+                  .demoEnded = demoEnded_};
+}
+
+void ReplayingBackend::Restore(const Position& position) {
+  player_ = position.player;
+  pass_ = position.passUnderWay ? &player_.Current() : nullptr;
+  nextEvent_ = position.nextEvent;
+  nextReading_ = position.nextReading;
+  clock_ = position.clock;
+  passes_ = position.passes;
+  checksHeld_ = position.checksHeld;
+  pictureHash_ = position.pictureHash;
+  recordedStart_ = position.recordedStart;
+  presented_ = position.presented;
+  passChecked_ = position.passChecked;
+  ended_ = position.ended;
+  demoEnded_ = position.demoEnded;
+}
+
 double ReplayingBackend::RealSeconds() const {
   const std::uint64_t frequency = inner_->ClockFrequency();
-  return frequency == 0 || passes_ == 0 ? 0.0 : static_cast<double>(RealCount() - realStart_) / static_cast<double>(frequency);
+  return frequency == 0 || passes_ == 0
+             ? 0.0
+             : static_cast<double>(RealCount() - realStart_) / static_cast<double>(frequency);
 }
 
 double ReplayingBackend::RealDrawingSeconds() const {
@@ -78,7 +112,6 @@ void ReplayingBackend::BeginEventPump() {
     realStart_ = RealCount();
     recordedStart_ = clock_;
   }
-  if (listener_.beginPass != nullptr) listener_.beginPass(listener_.context, passes_);
   inner_->BeginEventPump();
   if (Playing()) {
     WatchPlayer();
@@ -123,9 +156,8 @@ void ReplayingBackend::CheckPass() {
   const bool pictureHeld = presented_ && pictureHash_ == pass_->check.picture;
   if (stateHeld && pictureHeld) {
     ++checksHeld_;
-  } else if (listener_.departed != nullptr) {
-    listener_.departed(listener_.context, passes_, RecordedSeconds(),
-                       stateHeld ? Departure::kPicture : Departure::kState);
+  } else if (listener_ != nullptr) {
+    listener_->Departed(passes_, RecordedSeconds(), stateHeld ? Departure::kPicture : Departure::kState);
   }
 }
 
@@ -134,9 +166,8 @@ void ReplayingBackend::DemoEnded() {
   demoEnded_ = true;
   CheckPass();
   // A demo that never ran a pass (no window) replayed nothing to depart from.
-  if (script_.recorded && !stopped_ && passes_ > 0 && passes_ < script_.Passes() &&
-      listener_.departed != nullptr)
-    listener_.departed(listener_.context, passes_, RecordedSeconds(), Departure::kEnded);
+  if (script_.recorded && !stopped_ && passes_ > 0 && passes_ < script_.Passes() && listener_ != nullptr)
+    listener_->Departed(passes_, RecordedSeconds(), Departure::kEnded);
 }
 
 void ReplayingBackend::WatchPlayer() {
@@ -228,8 +259,9 @@ std::uint64_t ReplayingBackend::ClockCount() const {
   }
   // Before the first pass the set-up's readings; a pass's own after that; past its readings, or
   // after the last pass, the clock stands still.
-  const std::vector<std::uint64_t>& readings =
-      pass_ != nullptr ? pass_->readings : passes_ == 0 ? script_.setupReadings : noReadings_;
+  const std::vector<std::uint64_t>& readings = pass_ != nullptr ? pass_->readings
+                                               : passes_ == 0   ? script_.setupReadings
+                                                                : noReadings_;
   if (nextReading_ < readings.size()) clock_ += readings[nextReading_++];
   return clock_;
 }

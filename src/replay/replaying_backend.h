@@ -24,14 +24,14 @@ class ReplayingBackend final : public platform::Backend {
     kEnded,    // the demo ended, and the recorded one went on
   };
 
-  // What the replay tells its program: at the start of a pass's message pump, and once the demo
-  // has ended (DemoEnded).
-  struct Listener {
-    void* context = nullptr;
-    // Before the pass's events are taken: `passes` passes have run so far.
-    void (*beginPass)(void* context, std::uint64_t passes) = nullptr;
+  // What the replay tells its program.
+  class Listener {
+   public:
     // The replay departed from the recording after pass `pass`, at `seconds` of the recorded time.
-    void (*departed)(void* context, std::uint64_t pass, double seconds, Departure how) = nullptr;
+    virtual void Departed(std::uint64_t pass, double seconds, Departure how) = 0;
+
+   protected:
+    ~Listener() = default;
   };
 
   // How a recording is played in a real window.
@@ -41,7 +41,28 @@ class ReplayingBackend final : public platform::Backend {
     kFastest,   // as fast as the machine allows
   };
 
-  ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace, Listener listener);
+  // The listener, when there is one, must outlive the replay.
+  ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace, Listener* listener);
+
+  // Where a replay without pace (Pace::kNone) stands between two passes: everything that its next
+  // passes depend on. A position goes back into the replay that it was taken from.
+  struct Position {
+    Script::Player player;
+    bool passUnderWay = false;
+    std::size_t nextEvent = 0;
+    std::size_t nextReading = 0;
+    std::uint64_t clock = 0;
+    std::uint64_t passes = 0;
+    std::uint64_t checksHeld = 0;
+    std::uint64_t pictureHash = 0;
+    std::uint64_t recordedStart = 0;
+    bool presented = false;
+    bool passChecked = false;
+    bool ended = false;
+    bool demoEnded = false;
+  };
+  Position Save() const;
+  void Restore(const Position& position);
 
   // Passes replayed, checks that held, and for a played recording the real seconds and the real
   // drawing time (between the first and last clock readings of each pass) spent on them.
@@ -53,8 +74,8 @@ class ReplayingBackend final : public platform::Backend {
   double RecordedSeconds() const;
   // True once the player asked to stop (Escape or the window's close) before the recording ended.
   bool Stopped() const { return stopped_; }
-  // Compares the check that follows the pass under way, once; called at the next pass's start
-  // and by DemoEnded.
+  // Compares the check that follows the pass under way, once; called at the next pass's start, by
+  // DemoEnded, and by a program that runs the passes one at a time, after each.
   void CheckPass();
   // Called by the program once the demo has ended, before its own last words: compares the last
   // pass's check, and a recording that goes on after that pass (unless the player stopped the
@@ -92,7 +113,7 @@ class ReplayingBackend final : public platform::Backend {
   const Script& script_;
   Script::Player player_;
   Pace pace_;
-  Listener listener_;
+  Listener* listener_;
   const Pass* pass_ = nullptr;  // the pass under way, or null
   std::size_t nextEvent_ = 0;
   mutable std::size_t nextReading_ = 0;

@@ -91,6 +91,8 @@ class Script {
     // The next pass, valid until the next call; null once every pass has been played. Only the last
     // pass of a run carries the run's check.
     const Pass* Next();
+    // The pass that Next handed out last.
+    const Pass& Current() const { return pass_; }
 
    private:
     const Script* script_;

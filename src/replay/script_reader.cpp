@@ -10,7 +10,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/win32/win32_types.h"
+#include "platform/pixels/pixel_format.h"
+#include "replay/key_names.h"
 #include "support/printable_text.h"
 #include "support/regular_file.h"
 
@@ -25,10 +26,10 @@ constexpr std::size_t kShownTokenBytes = 64;
 // The counter may not pass this value: its readings are signed 64-bit numbers to the demo.
 constexpr std::uint64_t kLastCount = std::numeric_limits<std::int64_t>::max();
 // The ranges of the numbers in scripts and recordings: virtual-key codes (+key:N), repeat counts
-// (N*TOKEN), a recording's display depth and clock frequency, and clock readings.
+// (N*TOKEN), display depths, a recording's clock frequency, and clock readings.
 constexpr support::NumberRange kKeyCodes{0, 0xFF};
 constexpr support::NumberRange kRepeatCounts{1, kMostPasses};
-constexpr support::NumberRange kDepths{8, 32};
+constexpr support::NumberRange kDepths{8, 32};  // of which IsSupportedDepth takes 8, 16, 24 and 32
 constexpr support::NumberRange kClockFrequencies{1, kFastestClock};
 constexpr support::NumberRange kReadings{0, std::numeric_limits<std::uint64_t>::max()};
 // The farthest that a window's client area can be placed from the screen's corner.
@@ -59,15 +60,9 @@ bool ParseHash(std::string_view text, std::uint64_t* hash) {
 bool ParseKeyName(std::string_view name, std::uint32_t* key, bool* alt) {
   *alt = name.ends_with(":alt");
   if (*alt) name.remove_suffix(4);
-  struct Named {
-    std::string_view name;
-    WPARAM key;
-  };
-  static constexpr Named kKeys[] = {
-      {"left", VK_LEFT}, {"up", VK_UP}, {"right", VK_RIGHT}, {"down", VK_DOWN}, {"esc", VK_ESCAPE}};
-  for (const Named& named : kKeys) {
+  for (const KeyName& named : kKeyNames) {
     if (name == named.name) {
-      *key = static_cast<std::uint32_t>(named.key);
+      *key = named.virtualKey;
       return true;
     }
   }
@@ -144,6 +139,13 @@ struct Descriptor {
 };
 
 }  // namespace
+
+bool ParseDepth(std::string_view text, std::uint32_t* bitsPerPixel) {
+  std::uint32_t depth = 0;
+  if (!support::ParseWholeNumber(text, kDepths, &depth) || !platform::IsSupportedDepth(depth)) return false;
+  *bitsPerPixel = depth;
+  return true;
+}
 
 bool ScriptReader::Read(const std::string& path, std::string* error) {
   const std::string shown = support::Quoted(path);
@@ -282,9 +284,7 @@ bool ScriptReader::TakeHeader(std::string_view line) {
       good = !placed && ParsePlace(token.substr(3), &window.area.x, &window.area.y);
       placed = true;
     } else if (token.starts_with("depth:")) {
-      good = !deep && support::ParseWholeNumber(token.substr(6), kDepths, &window.bitsPerPixel) &&
-             (window.bitsPerPixel == 8 || window.bitsPerPixel == 16 || window.bitsPerPixel == 24 ||
-              window.bitsPerPixel == 32);
+      good = !deep && ParseDepth(token.substr(6), &window.bitsPerPixel);
       deep = true;
     } else if (token.starts_with("clock:")) {
       good =

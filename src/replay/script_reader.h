@@ -23,6 +23,10 @@ inline constexpr std::uint64_t kFastestClock = 1'000'000'000'000'000;
 // The sides of a size:WxH, and of the capture tool's --size alike.
 inline constexpr support::NumberRange kSides{0, platform::kLargestClientSide};
 
+// A display depth, a recording's depth:N and the capture tool's --depth alike: 8, 16, 24 or 32 bits
+// per pixel. Sets the depth only when the text is one.
+bool ParseDepth(std::string_view text, std::uint32_t* bitsPerPixel);
+
 class ScriptReader {
  public:
   explicit ScriptReader(Script* script) : script_(script) {}

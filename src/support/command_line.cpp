@@ -70,26 +70,32 @@ CommandLineReader::Found CommandLineReader::Next(CommandLineWord* word, std::str
 
   const std::size_t equals = text.find('=');
   const std::string_view name = text.substr(0, equals);
-  for (const OptionSpelling& option : options_) {
-    if (option.name != name) continue;
-    if (!option.takesValue) {
-      if (equals != std::string_view::npos) break;  // a flag refuses a value
-      *word = CommandLineWord{.code = option.code, .name = name, .value = {}};
-      return Found::kOption;
-    }
-    if (equals != std::string_view::npos) {
-      *word = CommandLineWord{.code = option.code, .name = name, .value = text.substr(equals + 1)};
-      return Found::kOption;
-    }
-    if (next_ == words_.size()) {
-      *error = std::string(name) + " needs a value";
-      return Found::kMisuse;
-    }
-    *word = CommandLineWord{.code = option.code, .name = name, .value = words_[next_++]};
+  const OptionSpelling* option = FindOption(options_, name);
+  // A flag refuses a value.
+  if (option == nullptr || (!option->takesValue && equals != std::string_view::npos)) {
+    *error = "unknown option " + Quoted(text);
+    return Found::kMisuse;
+  }
+  if (!option->takesValue) {
+    *word = CommandLineWord{.code = option->code, .name = name, .value = {}};
     return Found::kOption;
   }
-  *error = "unknown option " + Quoted(text);
-  return Found::kMisuse;
+  if (equals != std::string_view::npos) {
+    *word = CommandLineWord{.code = option->code, .name = name, .value = text.substr(equals + 1)};
+    return Found::kOption;
+  }
+  if (next_ == words_.size()) {
+    *error = std::string(name) + " needs a value";
+    return Found::kMisuse;
+  }
+  *word = CommandLineWord{.code = option->code, .name = name, .value = words_[next_++]};
+  return Found::kOption;
+}
+
+const OptionSpelling* FindOption(std::span<const OptionSpelling> options, std::string_view name) {
+  for (const OptionSpelling& option : options)
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
 std::string UnexpectedArgument(std::string_view argument) {

@@ -42,6 +42,9 @@ struct OptionSpelling {
   bool takesValue;
 };
 
+// The option of the table spelled `name` (without "=value"), or null.
+const OptionSpelling* FindOption(std::span<const OptionSpelling> options, std::string_view name);
+
 // What the reader found next.
 struct CommandLineWord {
   int code = 0;            // an option's code from the table

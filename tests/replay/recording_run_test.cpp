@@ -171,7 +171,8 @@ class DemoRunTest : public ::testing::Test {
       if (!replay::ScriptReader(&script).ReadText("run.txt", scriptText, &error)) _exit(6);
       static platform::HeadlessBackend headless(
           platform::HeadlessBackend::Settings{.width = 320, .height = 240, .frameCostMicroseconds = 1500});
-      static replay::ReplayingBackend scripted(&headless, script, replay::ReplayingBackend::Pace::kNone, {});
+      static replay::ReplayingBackend scripted(&headless, script, replay::ReplayingBackend::Pace::kNone,
+                                               nullptr);
       static std::ofstream file(path, std::ios::binary);
       static replay::RecordingWriter writer(
           [](void* context, const char* text, std::size_t size) {
@@ -192,6 +193,14 @@ class DemoRunTest : public ::testing::Test {
     return text.str();
   }
 
+  // Keeps the pass after which the replay first departed; 0: none.
+  struct FirstDeparture final : replay::ReplayingBackend::Listener {
+    void Departed(std::uint64_t after, double, replay::ReplayingBackend::Departure) override {
+      if (pass == 0) pass = after;
+    }
+    std::uint64_t pass = 0;
+  };
+
   // Replays the recording's text through the headless backend, as the capture tool does.
   Outcome Replay(const std::string& text) const {
     return InChild([&]() {
@@ -204,20 +213,15 @@ class DemoRunTest : public ::testing::Test {
                                               .x = script.window.area.x,
                                               .y = script.window.area.y,
                                               .bitsPerPixel = script.window.bitsPerPixel});
-      static Outcome outcome;
-      static replay::ReplayingBackend replaying(
-          &headless, script, replay::ReplayingBackend::Pace::kNone,
-          {.context = &outcome,
-           .departed = [](void* context, std::uint64_t pass, double, replay::ReplayingBackend::Departure) {
-             Outcome& found = *static_cast<Outcome*>(context);
-             if (found.firstDeparture == 0) found.firstDeparture = pass;
-           }});
+      static FirstDeparture departure;
+      static replay::ReplayingBackend replaying(&headless, script, replay::ReplayingBackend::Pace::kNone,
+                                                &departure);
       platform::InstallBackend(&replaying);
       if (RunDemo() != 0) _exit(7);
       replaying.CheckPass();
-      outcome.passes = replaying.PassesReplayed();
-      outcome.checksHeld = replaying.ChecksHeld();
-      return outcome;
+      return Outcome{.passes = replaying.PassesReplayed(),
+                     .checksHeld = replaying.ChecksHeld(),
+                     .firstDeparture = departure.pass};
     });
   }
 

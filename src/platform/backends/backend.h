@@ -15,6 +15,10 @@ namespace platform {
 // picture of that size already takes 16384 x 16384 x 4 bytes, 1 GiB, in the window's format.
 inline constexpr std::uint32_t kLargestClientSide = 16384;
 
+// The largest scale at which a window shows the picture (each pixel as a block of that many window
+// pixels across and down): the window's --scale and the page's scale alike.
+inline constexpr std::uint32_t kLargestScale = 4;
+
 enum class EventKind : std::uint8_t {
   KeyDown,    // a key pressed, auto-repeat included
   KeyUp,      // a key released

@@ -101,6 +101,8 @@ void HeadlessBackend::SetFrameCostMicroseconds(std::uint64_t microseconds) {
   settings_.frameCostMicroseconds = microseconds;
 }
 
+void HeadlessBackend::SetClock(std::uint64_t microseconds) { clockMicroseconds_ = microseconds; }
+
 void HeadlessBackend::SetPumpObserver(void (*observer)(void* context), void* context) {
   pumpObserver_ = observer;
   pumpContext_ = context;

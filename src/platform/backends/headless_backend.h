@@ -50,6 +50,8 @@ class HeadlessBackend final : public Backend {
   // What the caller drives and reads back.
   void PushEvent(const Event& event);
   void SetFrameCostMicroseconds(std::uint64_t microseconds);
+  // Sets the clock (ClockCount), for a caller that goes back to an earlier moment (the replay).
+  void SetClock(std::uint64_t microseconds);
   // Calls the observer at the start of every pass's message pump, before the pass's events are
   // taken: the place to push them, and to look at the frame that the pass before drew.
   void SetPumpObserver(void (*observer)(void* context), void* context);

@@ -26,7 +26,7 @@ namespace platform {
 
 class SdlBackend final : public Backend {
  public:
-  static constexpr std::uint32_t kMaxScale = 4;
+  static constexpr std::uint32_t kMaxScale = kLargestScale;
   // The clock's ticks per second.
   static constexpr std::uint64_t kClockFrequency = 1000000;
 

@@ -94,6 +94,21 @@ bool MessageQueue::Peek(HWND window, UINT filterMin, UINT filterMax, bool remove
   return false;
 }
 
+MessageQueue::Contents MessageQueue::Save() const {
+  Contents contents{.ends = std::vector<MSG>(ends_, ends_ + endCount_), .waiting = {}, .down = down_};
+  contents.waiting.reserve(count_);
+  for (std::size_t position = 0; position < count_; ++position)
+    contents.waiting.push_back(slots_[(head_ + position) % kCapacity]);
+  return contents;
+}
+
+void MessageQueue::Restore(const Contents& contents) {
+  Clear();
+  for (const MSG& end : contents.ends) ends_[endCount_++] = end;
+  for (const Waiting& waiting : contents.waiting) Append(waiting);
+  down_ = contents.down;
+}
+
 void MessageQueue::Clear() {
   endCount_ = 0;
   head_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The process's message queue (Win32 keeps one per thread; the stand-in runs one): the messages
 // that PostMessageA posts and the window system's keyboard input, taken by PeekMessageA one at a
-// time. It never allocates, and holds at most kCapacity messages and kEndRequests requests to end,
-// however fast they come.
+// time. It never allocates (but to hand out its contents), and holds at most kCapacity messages and
+// kEndRequests requests to end, however fast they come.
 //
 // Requests to end (WM_QUIT, WM_CLOSE, WM_SYSCOMMAND with SC_CLOSE) wait ahead of everything else,
 // so that a program that takes one message per pass sees one at its next pass however much input
@@ -27,6 +27,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <vector>
 
 #include "platform/win32/win32_types.h"
 
@@ -56,14 +57,23 @@ class MessageQueue {
   bool Peek(HWND window, UINT filterMin, UINT filterMax, bool remove, MSG* message);
   void Clear();
 
- private:
   struct Waiting {
     MSG message;
     bool input;  // keyboard input of the window system, rather than a posted message
   };
-
   static constexpr std::size_t kKeys = 256;
 
+  // What waits, in order, and which keys are down: everything that the queue's later answers
+  // depend on, for a program that goes back to an earlier moment (the replay).
+  struct Contents {
+    std::vector<MSG> ends;
+    std::vector<Waiting> waiting;
+    std::bitset<kKeys> down;
+  };
+  Contents Save() const;
+  void Restore(const Contents& contents);
+
+ private:
   Waiting& At(std::size_t position);
   void Append(const Waiting& waiting);
   void Remove(std::size_t position);

@@ -368,4 +368,38 @@ void ResetWindowServices() {
   SetLastError(ERROR_SUCCESS);
 }
 
+WindowServicesState SaveWindowServices() {
+  const WindowServices& services = Services();
+  WindowServicesState state;
+  state.windows.reserve(services.windows.size());
+  for (const std::unique_ptr<Window>& window : services.windows) {
+    state.windows.push_back(WindowServicesState::Place{window->x, window->y, window->width, window->height,
+                                                       window->restoredWidth, window->restoredHeight,
+                                                       window->visible, window->destroyed});
+  }
+  state.backendWindow = services.backendWindow;
+  state.queue = services.queue.Save();
+  state.lastError = GetLastError();
+  return state;
+}
+
+void RestoreWindowServices(const WindowServicesState& state) {
+  WindowServices& services = Services();
+  for (std::size_t index = 0; index < services.windows.size() && index < state.windows.size(); ++index) {
+    Window& window = *services.windows[index];
+    const WindowServicesState::Place& place = state.windows[index];
+    window.x = place.x;
+    window.y = place.y;
+    window.width = place.width;
+    window.height = place.height;
+    window.restoredWidth = place.restoredWidth;
+    window.restoredHeight = place.restoredHeight;
+    window.visible = place.visible;
+    window.destroyed = place.destroyed;
+  }
+  services.backendWindow = state.backendWindow;
+  services.queue.Restore(state.queue);
+  SetLastError(state.lastError);
+}
+
 }  // namespace platform

@@ -9,7 +9,11 @@
 // keeps a close request ahead of the input, and lets auto-repeated key presses give way when
 // input comes faster than the program takes it.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/win32/last_error.h"
+#include "platform/win32/message_queue.h"
 #include "platform/win32/win32_types.h"
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
@@ -35,8 +39,30 @@ namespace platform {
 // and WM_SIZE reported it. Zero when the window does not exist.
 RECT ClientAreaOnScreen(HWND window);
 
-// Forgets every window, class and queued message and clears the last error: a fresh process,
-// for tests.
+// Forgets every window, class and queued message and clears the last error: a fresh process, for
+// tests and for each run of the replay.
 void ResetWindowServices();
+
+// What later messages depend on: every window's place, size and visibility, the message queue and
+// the last error. The windows and classes themselves are those that exist; a state goes back into
+// the same windows, for a program that goes back to an earlier moment (the replay).
+struct WindowServicesState {
+  struct Place {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t restoredWidth = 0;
+    std::uint32_t restoredHeight = 0;
+    bool visible = false;
+    bool destroyed = false;
+  };
+  std::vector<Place> windows;  // in the order that they were made
+  HWND backendWindow = nullptr;
+  MessageQueue::Contents queue;
+  DWORD lastError = 0;
+};
+WindowServicesState SaveWindowServices();
+void RestoreWindowServices(const WindowServicesState& state);
 
 }  // namespace platform

@@ -1,0 +1,42 @@
+#include "replay/run_settings.h"
+
+#include "replay/script_reader.h"
+
+namespace replay {
+
+std::string TakeRunValue(RunValue which, std::string_view value, RunSettings* settings) {
+  switch (which) {
+    case RunValue::kSize:
+      settings->shaped = true;
+      if (support::ParseSize(value, kSides, &settings->width, &settings->height)) return "";
+      return "WxH, each side from " + support::RangeText(kSides);
+    case RunValue::kDepth:
+      settings->shaped = true;
+      if (ParseDepth(value, &settings->bitsPerPixel)) return "";
+      return "8, 16, 24 or 32";
+    case RunValue::kFrameMs: {
+      settings->shaped = true;
+      double milliseconds = 0;
+      if (!support::ParseDecimal(value, kFrameMilliseconds, &milliseconds))
+        return "milliseconds from " + support::RangeText(kFrameMilliseconds);
+      settings->frameCostMicroseconds = static_cast<std::uint64_t>(milliseconds * 1000.0 + 0.5);
+      return "";
+    }
+    case RunValue::kFrames:
+      if (support::ParseWholeNumber(value, kFrameCounts, &settings->frames)) return "";
+      return "a whole number of at least " + std::to_string(kFrameCounts.least);
+  }
+  return "";
+}
+
+bool FitRunToScript(const Script& script, RunSettings* settings, std::string* error) {
+  if (script.recorded && settings->shaped) {
+    *error =
+        "a recording brings its own size, depth and clock: --size, --depth and --frame-ms are for scripts";
+    return false;
+  }
+  if (settings->frames == 0) settings->frames = script.Passes() == 0 ? 1 : script.Passes();
+  return true;
+}
+
+}  // namespace replay
