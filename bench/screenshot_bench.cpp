@@ -80,8 +80,8 @@ void BM_ScreenshotFile(benchmark::State& state) {
     std::string path;
     std::string error;
     moment.tm_sec = milliseconds / 1000;
-    if (!demo::SaveScreenshot(folder.string(), moment, milliseconds++ % 1000, kWidth, kHeight, 8, pixels.data(),
-                               kWidth, &path, &error)) {
+    if (!demo::SaveScreenshot(folder.string(), moment, milliseconds++ % 1000, kWidth, kHeight, 8,
+                              pixels.data(), kWidth, &path, &error)) {
       state.SkipWithError(error.c_str());
       break;
     }

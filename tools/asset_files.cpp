@@ -11,7 +11,7 @@ namespace {
 
 bool WriteIndexedBmp(const std::string& path, const IndexedImage& image, std::string* error) {
   return files::WriteBmp(path.c_str(), image.width, image.height, 8, image.pixels.data(), image.width,
-                  platform::DisplayPalette().data(), error);
+                         platform::DisplayPalette().data(), error);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/png_writer.h"
 #include "icon_art.h"
 #include "platform/pixels/display_palette.h"
-#include "files/png_writer.h"
 #include "support/printable_text.h"
 
 namespace tools {
@@ -25,7 +25,7 @@ bool WriteIcons(const std::string& directory, std::string* error) {
     const IndexedImage icon = MakeIcon(size);
     const std::string path = (folder / "quorvane3.png").string();
     if (!files::WritePng(path.c_str(), icon.width, icon.height, 8, icon.pixels.data(), icon.width,
-                  platform::DisplayPalette().data(), error)) {
+                         platform::DisplayPalette().data(), error)) {
       return false;
     }
   }

@@ -135,8 +135,10 @@ void ProgressLine::Draw(std::uint64_t done, std::uint64_t now) {
   struct Shape {
     bool name, word, speed, time;
   };
-  static constexpr Shape kShapes[] = {{true, true, true, true},   {true, true, false, true},
-                                      {false, true, false, true}, {false, true, false, false},
+  static constexpr Shape kShapes[] = {{true, true, true, true},
+                                      {true, true, false, true},
+                                      {false, true, false, true},
+                                      {false, true, false, false},
                                       {false, false, false, false}};
   char* text = buffer_ + 1;
   const std::size_t columns = std::min(kLongestLine, Columns(descriptor_));
@@ -145,7 +147,8 @@ void ProgressLine::Draw(std::uint64_t done, std::uint64_t now) {
     std::string_view line;
     if ((!shape.name || Fits(kName, columns, &line, text)) && Fits(passes, columns, &line, text) &&
         (!shape.word || Fits(kPasses, columns, &line, text)) &&
-        (!shape.speed || Fits(speed, columns, &line, text)) && (!shape.time || Fits(time, columns, &line, text))) {
+        (!shape.speed || Fits(speed, columns, &line, text)) &&
+        (!shape.time || Fits(time, columns, &line, text))) {
       size = line.size();
       break;
     }

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "platform/backends/backend.h"
-#include "programs/quorvane3/demo_options.h"
 #include "platform/backends/sdl_backend.h"
 #include "platform/win32/window_services.h"
+#include "programs/quorvane3/demo_options.h"
+#include "programs/quorvane3/screenshot_file.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_file.h"
 #include "replay/recording_writer.h"
@@ -30,7 +31,6 @@
 #include "support/program_identity.h"
 #include "support/signal_handling.h"
 #include "support/standard_streams.h"
-#include "programs/quorvane3/screenshot_file.h"
 
 namespace {
 
@@ -87,16 +87,18 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  const demo::ScreenshotFolder folder =
-      demo::FindScreenshotFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR"));
+  const demo::ScreenshotFolder folder = demo::FindScreenshotFolder(
+      std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_PICTURES_DIR"));
   if (!folder.fallback.empty()) {
-    std::fprintf(stderr, QUORVANE_DEMO_NAME ": no pictures folder (%s): the screenshot goes into the working directory\n",
+    std::fprintf(stderr,
+                 QUORVANE_DEMO_NAME
+                 ": no pictures folder (%s): the screenshot goes into the working directory\n",
                  folder.fallback.c_str());
   }
   std::string path;
   std::string error;
   if (demo::SaveScreenshot(folder.path, local, static_cast<int>(now.tv_nsec / 1'000'000), width, height,
-                            bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
+                           bitsPerPixel, pixels.data(), width * (bitsPerPixel / 8), &path, &error)) {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": screenshot saved as %s\n",
                  support::PrintableText(path).c_str());
   } else {
@@ -108,7 +110,8 @@ void SaveScreenshot(const std::vector<std::uint8_t>& pixels, std::uint32_t width
 // the demo runs on.
 bool WriteRecording(void* file, const char* text, std::size_t size) {
   if (replay::RecordingFile::Write(file, text, size)) return true;
-  std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", static_cast<replay::RecordingFile*>(file)->Failure().c_str());
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n",
+               static_cast<replay::RecordingFile*>(file)->Failure().c_str());
   return false;
 }
 
@@ -180,8 +183,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (!playback.recorded) {
-      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s is a script, not a recording: " QUORVANE_CAPTURE_NAME
-                           " --input replays it\n",
+      std::fprintf(stderr,
+                   QUORVANE_DEMO_NAME ": %s is a script, not a recording: " QUORVANE_CAPTURE_NAME
+                                      " --input replays it\n",
                    support::Quoted(command.play).c_str());
       return 2;
     }
@@ -206,7 +210,8 @@ int main(int argc, char** argv) {
   replay::RecordingBackend recording(&backend, &writer);
   Playback watch(playback.Passes());
   replay::ReplayingBackend replaying(
-      &backend, playback, command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
+      &backend, playback,
+      command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
       &watch);
   platform::Backend* demoBackend = !command.record.empty() ? static_cast<platform::Backend*>(&recording)
                                    : !command.play.empty() ? static_cast<platform::Backend*>(&replaying)
@@ -236,8 +241,8 @@ int main(int argc, char** argv) {
   if (command.timedemo && replaying.PassesReplayed() > 0) {
     const double seconds = replaying.RealSeconds();
     const std::uint64_t frames = replaying.PassesReplayed();
-    std::printf("%" PRIu64 " frames, %.3f seconds, %.1f frames per second, %.3f ms average drawing time\n", frames,
-                seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+    std::printf("%" PRIu64 " frames, %.3f seconds, %.1f frames per second, %.3f ms average drawing time\n",
+                frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
                 frames > 0 ? replaying.RealDrawingSeconds() * 1000.0 / static_cast<double>(frames) : 0.0);
     if (!support::FlushStandardOutput(QUORVANE_DEMO_NAME) && result == 0) result = 1;
     // A speed that is not the whole recording's is no benchmark of it.

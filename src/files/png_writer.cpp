@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/pixels/pixel_format.h"
 #include "files/output_file.h"
 #include "files/picture_checks.h"
+#include "platform/pixels/pixel_format.h"
 
 namespace files {
 namespace {

@@ -98,7 +98,9 @@ std::uint64_t RecordingBackend::ClockCount() const {
   return lastReading_;
 }
 
-void RecordingBackend::SleepMilliseconds(std::uint32_t milliseconds) { inner_->SleepMilliseconds(milliseconds); }
+void RecordingBackend::SleepMilliseconds(std::uint32_t milliseconds) {
+  inner_->SleepMilliseconds(milliseconds);
+}
 
 void RecordingBackend::ReportOutOfMemory(const char* what) { inner_->ReportOutOfMemory(what); }
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/pixels/display_palette.h"
 #include "files/bmp_writer.h"
+#include "platform/pixels/display_palette.h"
 
 namespace test_common {
 namespace {

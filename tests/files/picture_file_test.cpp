@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixels/display_palette.h"
-#include "scratch_directory.h"
 #include "files/bmp_writer.h"
 #include "files/output_file.h"
 #include "files/png_writer.h"
+#include "platform/pixels/display_palette.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -227,9 +227,7 @@ TEST_P(PictureFileTest, WritesEveryNameThatTheDirectoryCanHold) {
 // refused at once, and one taken while it is written is kept, the new file gone without a trace.
 TEST_P(PictureFileTest, AFileThatKeepsExistingOnesNeverReplacesOne) {
   const std::string taken = PathOf("taken.png");
-  {
-    std::ofstream(taken) << "older";
-  }
+  { std::ofstream(taken) << "older"; }
   files::OutputFile refused;
   std::string error;
   EXPECT_FALSE(refused.Open(taken.c_str(), &error, files::Existing::kKeep));
@@ -239,9 +237,7 @@ TEST_P(PictureFileTest, AFileThatKeepsExistingOnesNeverReplacesOne) {
   files::OutputFile file;
   ASSERT_TRUE(file.Open(raced.c_str(), &error, files::Existing::kKeep)) << error;
   ASSERT_TRUE(file.Write("newer", 5));
-  {
-    std::ofstream(raced) << "older";
-  }
+  { std::ofstream(raced) << "older"; }
   EXPECT_FALSE(file.Commit(&error));
   EXPECT_NE(error.find("already exists"), std::string::npos) << error;
   EXPECT_EQ(Read(raced), "older");

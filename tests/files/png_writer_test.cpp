@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "files/bmp_writer.h"
 #include "platform/bmp/bmp_reader.h"
 #include "platform/pixels/display_palette.h"
 #include "png_pixels.h"
 #include "scratch_directory.h"
-#include "files/bmp_writer.h"
 
 namespace {
 

@@ -362,7 +362,8 @@ TEST_F(CaptureToolTest, BadArgumentsAndFilesAreRefusedBeforeTheRunWithTheUsage) 
       {"--every 2", "--every needs --video FILE.gif"},
       {"--input '" + Script("quorvane3-recording 2 size:8x8 depth:8 clock:1000000\n.\n", "v2.qrec") + "'",
        "line 1: the recording's version \"2\" is not known"},
-      {"--input '" + Script(std::string(kRecording) + "@-5\n", "back.qrec") + "'", "the clock runs backwards"},
+      {"--input '" + Script(std::string(kRecording) + "@-5\n", "back.qrec") + "'",
+       "the clock runs backwards"},
       {"--input '" + Script(std::string(kRecording) + ".\ncheck:xyz:0\n", "hash.qrec") + "'", "bad check"},
       {"--input '" + Script("+up\n", "first.txt") + "' --input '" + Script(kRecording, "second.qrec") + "'",
        "a recording is replayed alone"},
@@ -396,13 +397,14 @@ TEST_F(CaptureToolTest, AnOutputThatIsAnInputIsRefused) {
   };
   const Case cases[] = {
       {"--input '" + png + "' --out '" + png + "'", png, png},
-      {"--input '" + png + "' --out '" + File("folder/../run.png").string() + "'", File("folder/../run.png"), png},
+      {"--input '" + png + "' --out '" + File("folder/../run.png").string() + "'", File("folder/../run.png"),
+       png},
       {"--input '" + png + "' --out '" + File("link.png").string() + "'", File("link.png"), png},
       {"--input '" + File("link.png").string() + "' --out '" + png + "'", png, File("link.png")},
       {"--input '" + gif + "' --video '" + gif + "'", gif, gif},
       {"--input '" + gif + "' --video '" + File("hard.gif").string() + "'", File("hard.gif"), gif},
-      {"--input '" + Script(".", "first.txt") + "' --input '" + gif + "' --out '" + File("shot.png").string() +
-           "' --video '" + File("hard.gif").string() + "'",
+      {"--input '" + Script(".", "first.txt") + "' --input '" + gif + "' --out '" +
+           File("shot.png").string() + "' --video '" + File("hard.gif").string() + "'",
        File("hard.gif"), gif},
   };
   for (const Case& c : cases) {
@@ -410,7 +412,8 @@ TEST_F(CaptureToolTest, AnOutputThatIsAnInputIsRefused) {
     EXPECT_EQ(result.status, 2) << c.arguments;
     const std::vector<std::string> lines = Lines(result.err);
     ASSERT_EQ(lines.size(), 2u) << c.arguments << ": " << result.err;
-    EXPECT_EQ(lines[0], "quorvane3-capture: refusing to write \"" + c.output + "\": it is the input \"" + c.input + "\"");
+    EXPECT_EQ(lines[0], "quorvane3-capture: refusing to write \"" + c.output + "\": it is the input \"" +
+                            c.input + "\"");
     EXPECT_EQ(Read(png), script);
     EXPECT_EQ(Read(gif), script);
     EXPECT_TRUE(fs::is_symlink(File("link.png")));

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "scratch_directory.h"
 #include "replay/script_reader.h"
+#include "scratch_directory.h"
 
 namespace {
 
