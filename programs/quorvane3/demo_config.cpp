@@ -188,11 +188,11 @@ std::string DefaultConfigText() {
   }
   text +=
       "\n"
-      "# Steering with W, A, S and D as well as the arrows:\n"
-      "# up = Up, W\n"
-      "# left = Left, A\n"
-      "# down = Down, S\n"
-      "# right = Right, D\n";
+      "# To steer with W, A, S and D as well, change the first four lines to\n"
+      "#   up = Up, W\n"
+      "#   left = Left, A\n"
+      "#   down = Down, S\n"
+      "#   right = Right, D\n";
   return text;
 }
 
