@@ -75,8 +75,10 @@ DemoConfig ParseDemoConfig(std::string_view text, std::string_view shown,
   // The line that gave each action its keys, 0 for the defaults.
   std::array<std::size_t, platform::kKeyActionCount> givenOn{};
   std::optional<bool> inKeys;  // unset before the first section
+  std::size_t badLines = 0;
   const auto report = [&](std::size_t line, const std::string& why) {
-    problems->push_back(std::string(shown) + ":" + std::to_string(line) + ": " + why);
+    if (++badLines <= kMostBadLinesNamed)
+      problems->push_back(std::string(shown) + ":" + std::to_string(line) + ": " + why);
   };
   ReadIniLines(text, [&](const IniLine& line) {
     switch (line.kind) {
@@ -116,6 +118,9 @@ DemoConfig ParseDemoConfig(std::string_view text, std::string_view shown,
     config.keys.keys[index] = std::move(chords);
     givenOn[index] = line.number;
   });
+  if (badLines > kMostBadLinesNamed)
+    problems->push_back(std::string(shown) + ": " + std::to_string(badLines - kMostBadLinesNamed) +
+                        " more bad lines skipped");
   // An action that the file does not name keeps its defaults but for the keys given to others.
   for (std::size_t index = 0; index < platform::kKeyActionCount; ++index) {
     if (givenOn[index] != 0) continue;

@@ -25,9 +25,11 @@ struct DemoConfig {
   platform::KeyBindings keys = platform::DefaultKeyBindings();
 };
 
-// The largest config file read, and the most keys an action takes.
+// The largest config file read, the most keys an action takes, and the most bad lines named one
+// by one (the rest are counted in one line).
 inline constexpr std::size_t kLargestConfigFile = 64 * 1024;
 inline constexpr std::size_t kMostKeysOfAnAction = 16;
+inline constexpr std::size_t kMostBadLinesNamed = 10;
 
 // CONFIG_HOME/quorvane3/quorvane3.conf, with CONFIG_HOME $XDG_CONFIG_HOME when that is absolute,
 // else HOME/.config; empty when HOME is not absolute either. The arguments are the variables'
@@ -35,7 +37,8 @@ inline constexpr std::size_t kMostKeysOfAnAction = 16;
 std::string DefaultConfigPath(const char* home, const char* configHome);
 
 // The config in `text` over the defaults. Each bad line adds "SHOWN:LINE: why" to `problems`,
-// where SHOWN is `shown`, the file's name as a message shows it.
+// where SHOWN is `shown`, the file's name as a message shows it; past kMostBadLinesNamed, one
+// "SHOWN: N more bad lines skipped" counts the rest.
 DemoConfig ParseDemoConfig(std::string_view text, std::string_view shown, std::vector<std::string>* problems);
 
 // The config in the file at `path`. A missing file is the defaults, and says so in `problems` only

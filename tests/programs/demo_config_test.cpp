@@ -147,6 +147,20 @@ TEST(DemoConfigTest, EntriesOutsideKeysAreNamedOnce) {
   EXPECT_EQ(config.keys.Of(KeyAction::kLeft), Keys({{SDLK_a, false}}));
 }
 
+// A file of bad lines is named line by line up to a point, and the rest counted.
+TEST(DemoConfigTest, ManyBadLinesAreCountedPastTheFirstOnes) {
+  std::string text = "[keys]\n";
+  for (int line = 0; line < 1000; ++line) text += "junk\n";
+  text += "up = W\n";
+  std::vector<std::string> problems;
+  const demo::DemoConfig config = demo::ParseDemoConfig(text, "k.conf", &problems);
+  ASSERT_EQ(problems.size(), demo::kMostBadLinesNamed + 1);
+  EXPECT_EQ(problems.front(), "k.conf:2: give name = value");
+  EXPECT_EQ(problems[demo::kMostBadLinesNamed - 1], "k.conf:11: give name = value");
+  EXPECT_EQ(problems.back(), "k.conf: 990 more bad lines skipped");
+  EXPECT_EQ(config.keys.Of(KeyAction::kUp), Keys({{SDLK_w, false}}));
+}
+
 // The printed defaults are a config file that gives the defaults, and says nothing is wrong.
 TEST(DemoConfigTest, ThePrintedDefaultsReadBackAsTheDefaults) {
   const std::string text = demo::DefaultConfigText();
