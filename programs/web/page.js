@@ -103,19 +103,26 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   async function copyLink(blob) {
     const link = window.location.href.split(/[?#]/)[0] +
         await RunLink.fragment(new Uint8Array(await blob.arrayBuffer()));
+    const box = document.getElementById('link-box');
     const shown = document.getElementById('link');
     shown.value = link;
     try {
       await navigator.clipboard.writeText(link);
       document.getElementById('link-said').textContent = 'Link copied.';
       shown.hidden = true;
+      box.hidden = false;
+      setTimeout(() => {
+        if (shown.hidden) box.hidden = true;
+      }, 2000);
     } catch (refused) {
       document.getElementById('link-said').textContent = 'Copy this link:';
       shown.hidden = false;
+      box.hidden = false;
       shown.focus();
       shown.select();
+      // Gone once copied by hand, when the focus moves on.
+      shown.addEventListener('blur', () => (box.hidden = true), {once: true});
     }
-    document.getElementById('link-box').hidden = false;
   }
 
   // quorvane3-YYYYMMDD-HHMMSS.txt in local time: a recording is plain text, and a name ending in

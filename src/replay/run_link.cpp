@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -17,6 +16,10 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 constexpr std::string_view kLinkName = "link";
 // The inflater writes into this much at a time while it counts a payload's size.
 constexpr std::size_t kCountingBytes = std::size_t{1} << 16;
+// The longest payload that a text within the reader's limit can take: stored without compression,
+// in blocks of 64 KiB of which each costs 5 bytes more, and in base64url 4 characters for 3 bytes.
+constexpr std::uint64_t kLongestPayload =
+    (kLargestScriptBytes + (kLargestScriptBytes >> 16) * 5 + 5) / 3 * 4 + 4;
 
 // The value of a base64url character, or -1.
 int DigitValue(char c) {
@@ -156,6 +159,11 @@ bool RunLinkText(std::string_view link, std::string* text, std::string* error) {
   payload = payload.substr(0, payload.find('&'));
   if (payload.empty()) {
     *error = "the link holds no run: nothing follows " + std::string(kRunLinkMark);
+    return false;
+  }
+  if (payload.size() > kLongestPayload) {
+    *error = "the link's run is longer than that of any recording of at most " +
+             std::to_string(kLargestScriptBytes >> 20) + " MiB";
     return false;
   }
   std::vector<unsigned char> bytes;

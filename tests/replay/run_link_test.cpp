@@ -147,6 +147,8 @@ TEST(RunLinkTest, ALinkThatIsNotOneToARecordingIsRefusedWithItsLine) {
        "1 bytes follow the end of its stream"},
       {"a bomb past the limit", Fragment(Zeros((std::size_t{64} << 20) + 1)),
        "the link's run inflates past 64 MiB"},
+      {"a payload longer than any recording's", "#run=" + std::string(std::size_t{90} << 20, 'A'),
+       "the link's run is longer than that of any recording of at most 64 MiB"},
       {"a kilobyte of zeros, no recording", Fragment(Zeros(1000000)), "line 1: unknown script token"},
       {"a script", replay::RunLinkFragment("+up 10*. -up\n"), "the link does not hold a recording"},
       {"a recording after its first line cut", replay::RunLinkFragment(recording.substr(0, 30)),
