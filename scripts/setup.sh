@@ -17,6 +17,7 @@ demo_packages=(
   libsdl2-dev         # the real window
   libpng-dev          # the capture tool's PNG pictures
   libgif-dev          # the capture tool's GIF videos
+  zlib1g-dev          # runs shared as links, compressed with DEFLATE
   # In a Wayland session SDL shows the window through its renderer and libdecor's frame:
   libgl1-mesa-dri     # EGL's software renderer, where no GPU driver is
   libdecor-0-plugin-1-cairo  # the window's title bar and borders

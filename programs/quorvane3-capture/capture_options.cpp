@@ -31,18 +31,31 @@ enum Option {
   kVerifyOption,
   kVideoOption,
   kEveryOption,
+  kFromOption,
+  kToOption,
+  kLinkOption,
   kHelpOption,
   kVersionOption
 };
 
 constexpr support::OptionSpelling kOptions[] = {
-    {"--assets", kAssetsOption, true},  {"--size", kSizeOption, true},
-    {"--depth", kDepthOption, true},    {"--frame-ms", kFrameMsOption, true},
-    {"--input", kInputOption, true},    {"--frames", kFramesOption, true},
-    {"--out", kOutOption, true},        {"--state", kStateOption, false},
-    {"--verify", kVerifyOption, false}, {"--video", kVideoOption, true},
-    {"--every", kEveryOption, true},    {"-h", kHelpOption, false},
-    {"--help", kHelpOption, false},     {"--version", kVersionOption, false},
+    {"--assets", kAssetsOption, true},
+    {"--size", kSizeOption, true},
+    {"--depth", kDepthOption, true},
+    {"--frame-ms", kFrameMsOption, true},
+    {"--input", kInputOption, true},
+    {"--frames", kFramesOption, true},
+    {"--out", kOutOption, true},
+    {"--state", kStateOption, false},
+    {"--verify", kVerifyOption, false},
+    {"--video", kVideoOption, true},
+    {"--every", kEveryOption, true},
+    {"--from", kFromOption, true},
+    {"--to", kToOption, true},
+    {"--link", kLinkOption, true},
+    {"-h", kHelpOption, false},
+    {"--help", kHelpOption, false},
+    {"--version", kVersionOption, false},
 };
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
@@ -69,9 +82,17 @@ std::string TakeValue(Option option, std::string_view value, Options* options) {
       return replay::TakeRunValue(replay::RunValue::kFrameMs, value, &options->run);
     case kInputOption:
       options->inputs.emplace_back(value);
-      return value.empty() ? "a file" : "";
+      return value.empty() ? "a file or a link" : "";
     case kFramesOption:
       return replay::TakeRunValue(replay::RunValue::kFrames, value, &options->run);
+    case kFromOption:
+      return replay::TakeRunValue(replay::RunValue::kFrom, value, &options->run);
+    case kToOption:
+      return replay::TakeRunValue(replay::RunValue::kTo, value, &options->run);
+    case kLinkOption:
+      options->link = true;
+      options->linkBase = value;
+      return value.find('#') == std::string_view::npos ? "" : "the page's address without a fragment (#)";
     case kVideoOption:
       options->video = value;
       return EndsWithIgnoringCase(value, ".gif") ? "" : "a file name ending in .gif";
@@ -103,10 +124,11 @@ std::string NamedKeys() {
 }  // namespace
 
 // The synopsis, which begins the help too.
-#define QUORVANE_CAPTURE_USAGE                                                                      \
-  "usage: " QUORVANE_CAPTURE_NAME                                                                   \
-  " [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] [--input SCRIPT] [--frames N] " \
-  "[--out FILE.bmp|FILE.png] [--state] [--verify] [--video FILE.gif [--every N]] [--help] [--version]"
+#define QUORVANE_CAPTURE_USAGE                                                                           \
+  "usage: " QUORVANE_CAPTURE_NAME                                                                        \
+  " [--assets DIR] [--size WxH] [--depth 8|16|24|32] [--frame-ms T] [--input SCRIPT|LINK] [--frames N] " \
+  "[--from T] [--to T] [--out FILE.bmp|FILE.png] [--state] [--verify] [--video FILE.gif [--every N]] "   \
+  "[--link BASE] [--help] [--version]"
 
 const char* const kUsage = QUORVANE_CAPTURE_USAGE;
 
@@ -120,15 +142,21 @@ const std::string kHelp = QUORVANE_CAPTURE_USAGE "\n"
     "  --depth N                display bits per pixel: 8, 16, 24 or 32 (default 8)\n"
     "  --frame-ms T             virtual milliseconds that each frame costs, " +
                                support::RangeText(replay::kFrameMilliseconds) + " (default 0)\n"
-    "  --input SCRIPT           a script or a recording (docs/recording.md), at most " +
-                               std::to_string(replay::kLargestScriptBytes >> 20) + " MiB in all\n"
+    "  --input SCRIPT|LINK      a script or a recording (docs/recording.md), at most " +
+                               std::to_string(replay::kLargestScriptBytes >> 20) + " MiB in all, or a link\n"
+    "                           to a recorded run (any argument holding #run=)\n"
     "  --frames N               passes in all (default: the script's length, at least 1)\n"
+    "  --from T                 a clip: state lines and video from the pass at T seconds of the run's clock\n"
+    "  --to T                   a clip: end at the pass at T seconds, whose picture --out writes\n"
     "  --out FILE.bmp|FILE.png  after the last frame, write the client area as BMP or PNG\n"
     "  --state                  after every frame, print one JSON line of the worm, camera and controls\n"
     "  --verify                 at the end, say how many of the input's checks held; fail unless all did\n"
     "  --video FILE.gif         write the run as an animated GIF at its recorded pace (depth 8 only)\n"
     "  --every N                with --video: take every Nth frame, N from " + support::RangeText(kEvery) +
                                " (default 1)\n"
+    "  --link BASE              print the link to the recording given by --input, BASE (the page's\n"
+    "                           address) in front; an empty BASE prints the fragment alone. Runs nothing:\n"
+    "                           it takes --input alone\n"
     "  -h, --help               print this help and exit\n"
     "  --version                print the name and version and exit\n"
     "Script tokens: . nothing; " + NamedKeys() + ";\n"
@@ -161,6 +189,20 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, R
     const std::string expected = TakeValue(option, word.value, options);
     if (!expected.empty()) {
       *error = support::BadValue(word.name, word.value, "expected " + expected);
+      return false;
+    }
+  }
+  if (options->link) {
+    const bool alone = options->assets.empty() && options->video.empty() && options->every == 1 &&
+                       !options->run.shaped && options->run.frames == 0 && options->run.out.empty() &&
+                       !options->run.state && !options->run.verify && !options->run.clipsFrom &&
+                       !options->run.clipsTo;
+    if (!alone) {
+      *error = "--link prints the input's link and runs nothing: it takes --input and no other option";
+      return false;
+    }
+    if (options->inputs.size() != 1) {
+      *error = "--link needs one --input, the recording to link to";
       return false;
     }
   }

@@ -11,10 +11,12 @@ namespace capture {
 
 struct Options {
   std::string assets;  // empty: the bitmaps that come with the program, in a directory of the run's own
-  std::vector<std::string> inputs;  // script files, read one after the other
+  std::vector<std::string> inputs;  // script files or links, read one after the other
   replay::RunSettings run;          // size, depth, frame cost, frames, picture and state lines
   std::string video;                // an animated GIF of the run, or empty
   std::uint64_t every = 1;          // the video takes every Nth frame
+  bool link = false;                // print the input's link instead of running it
+  std::string linkBase;             // the page's address that the link begins with
 };
 
 // What the command line asks for.

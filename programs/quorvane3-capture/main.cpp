@@ -22,6 +22,8 @@
 #include "programs/quorvane3-capture/capture_watch.h"
 #include "programs/quorvane3-capture/run_directory.h"
 #include "replay/run.h"
+#include "replay/run_clip.h"
+#include "replay/run_link.h"
 #include "replay/script.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
@@ -112,8 +114,11 @@ int Run(const std::vector<std::string>& arguments) {
   }
   replay::Script script;
   std::string note;
-  if (!capture::ReadScripts(&options, &script, &error, &note)) return Misuse(error);
+  std::string text;
+  if (!capture::ReadScripts(&options, &script, &error, &note, options.link ? &text : nullptr))
+    return Misuse(error);
   if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
+  if (options.link) return Print(options.linkBase + replay::RunLinkFragment(text) + "\n");
   // The video's screen holds the largest client area of the run.
   capture::CaptureVideo video;
   if (!options.video.empty()) {
@@ -124,9 +129,6 @@ int Run(const std::vector<std::string>& arguments) {
     if (!video.Open(options.video, std::max(width, 1u), std::max(height, 1u), options.every, &error))
       return Failure(error);
   }
-  // A long run shows its progress on a terminal, unless its state lines go to the same one.
-  capture::CaptureWatch watch(options.run.frames, options.video.empty() ? nullptr : &video,
-                              !(options.run.state && isatty(STDOUT_FILENO)));
   // The run's own directory of bitmaps goes once the run has let go of it.
   capture::RunDirectory runDirectory;
   if (options.assets.empty()) {
@@ -136,6 +138,11 @@ int Run(const std::vector<std::string>& arguments) {
   if (chdir(options.assets.c_str()) != 0) {
     return Misuse("cannot run in " + support::Quoted(options.assets) + ": " + std::strerror(errno));
   }
+  // A clip's passes are found before the run; a search that departed from the recording has said so.
+  if (const int status = replay::FitRunToClip(script, &options.run); status != 0) return status;
+  // A long run shows its progress on a terminal, unless its state lines go to the same one.
+  capture::CaptureWatch watch(options.run.frames, options.video.empty() ? nullptr : &video,
+                              !(options.run.state && isatty(STDOUT_FILENO)));
   replay::Run run(options.run, script,
                   capture::WantsPng(options.run.out) ? &files::WritePng : &files::WriteBmp, &watch);
   while (run.Step()) {

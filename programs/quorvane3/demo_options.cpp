@@ -50,9 +50,9 @@ DemoCommandLine Misuse(std::string error) {
 
 }  // namespace
 
-#define QUORVANE_DEMO_USAGE                                                              \
-  "usage: " QUORVANE_DEMO_NAME                                                           \
-  " [--size WxH] [--scale N] [--fullscreen] [--record FILE | --play FILE [--timedemo]] " \
+#define QUORVANE_DEMO_USAGE                                                                   \
+  "usage: " QUORVANE_DEMO_NAME                                                                \
+  " [--size WxH] [--scale N] [--fullscreen] [--record FILE | --play FILE|LINK [--timedemo]] " \
   "[--config FILE] [--print-config] [--help] [--version]"
 
 const char kDemoUsage[] = QUORVANE_DEMO_USAGE;
@@ -72,7 +72,8 @@ const std::string kDemoHelp = QUORVANE_DEMO_USAGE "\n"
     "                 fullscreen the largest that keeps the picture at least 800x600)\n"
     "  --fullscreen   start in fullscreen\n"
     "  --record FILE  record the run into FILE, which quorvane3-capture --input replays exactly\n"
-    "  --play FILE    play a recording back in the window at its own pace; Escape stops it\n"
+    "  --play FILE    play a recording back in the window at its own pace; Escape stops it. FILE\n"
+    "                 may be a link to a recorded run, any argument holding #run=\n"
     "  --timedemo     with --play: play it as fast as the machine allows and print the speed\n"
     "  --config FILE  read the keys from FILE (default: $XDG_CONFIG_HOME/quorvane3/quorvane3.conf,\n"
     "                 by default ~/.config/quorvane3/quorvane3.conf)\n"

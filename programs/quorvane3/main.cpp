@@ -29,6 +29,7 @@
 #include "replay/recording_file.h"
 #include "replay/recording_writer.h"
 #include "replay/replaying_backend.h"
+#include "replay/run_link.h"
 #include "replay/script_reader.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
@@ -177,13 +178,13 @@ int main(int argc, char** argv) {
     if (index > 1) commandLine += ' ';
     commandLine += argv[index];
   }
-  // A recording to play is read whole before the window opens: a file that is not one is refused
-  // with one line, as a misuse.
+  // A recording to play, from a file or a link, is read whole before the window opens: an input
+  // that is not one is refused with one line, as a misuse.
   replay::Script playback;
   if (!command.play.empty()) {
     std::string error;
     replay::ScriptReader reader(&playback);
-    if (!reader.Read(command.play, &error)) {
+    if (!replay::ReadFileOrLink(&reader, playback, command.play, &error)) {
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
       return 2;
     }

@@ -3,7 +3,9 @@
 // on the canvas, and the document's title "capture done" or "capture failed". The demo's run is
 // recorded in the module, and the "Save recording" control saves it as a file. With ?capture&file
 // the capture waits for a recording or a script, chosen with the file picker or dropped on the
-// page, and replays it as it would the text of input=.
+// page, and replays it as it would the text of input=; with a link's fragment
+// (?capture&state#run=PAYLOAD) it replays the link's run, and a link that holds none is refused in
+// the notes and the title "play failed". "Copy link" copies a link to the run so far.
 'use strict';
 
 // The module reads its settings from this object; a test may have put one here already.
@@ -22,6 +24,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.queryWords = Array.from(query).flat().map((word) => encoder.encode(word));
 
   if (capturing && query.has('file')) waitForFile();
+  if (capturing && RunLink.holds(window.location.hash)) waitForLink();
   if (!capturing) offerRecording();
 
   if (capturing) {
@@ -50,7 +53,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     const text = 'The demo stopped unexpectedly (' + (reason || 'aborted') +
         '): it ran out of memory or met an error that it cannot handle.';
     // The module can no longer be asked for its recording.
-    if (!recordingKept) document.getElementById('save-recording').hidden = true;
+    if (!recordingKept) {
+      document.getElementById('save-recording').hidden = true;
+      document.getElementById('copy-link').hidden = true;
+    }
     if (capturing) {
       failCapture(errors.concat([text]));
     } else {
@@ -61,31 +67,61 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // The demo's recording. The module keeps the text and says when it is complete up to the pass
   // whose frame the canvas shows (at once for a request made between two passes, else at the
   // next pass's start); at the demo's end it hands over the whole text, which the page keeps
-  // since the module's memory goes with it.
+  // since the module's memory goes with it. Saving it and copying its link both ask for it.
   let recordingKept = null;  // a Blob of the whole text, once the demo has ended
-  let saveAsked = false;
+  let waiting = [];          // what to do with the text once the module hands it over
 
   function offerRecording() {
     const control = document.getElementById('save-recording');
     control.hidden = false;
-    control.addEventListener('click', saveRecording);
+    control.addEventListener('click', () => withRecording(download));
+    const copy = document.getElementById('copy-link');
+    copy.hidden = false;
+    copy.addEventListener('click', () => withRecording(copyLink));
     Module.recordingReady = (address, size, finished) => {
       const text = new Blob([Module.HEAPU8.subarray(address, address + size)], {type: 'text/plain'});
       if (finished) recordingKept = text;
-      if (saveAsked) {
-        saveAsked = false;
-        download(text);
-      }
+      const asked = waiting;
+      waiting = [];
+      for (const use of asked) use(text);
     };
   }
 
-  function saveRecording() {
+  function withRecording(use) {
     if (recordingKept) {
-      download(recordingKept);
+      use(recordingKept);
     } else if (!hasStopped) {
       // The module looks at the request at its next pass's start.
-      saveAsked = true;
+      waiting.push(use);
       Module.recordingAsked = true;
+    }
+  }
+
+  // The link to the run so far: this page's address without its query, which plays the run, and
+  // the run in the fragment. Copied where the browser lets the page write to the clipboard; else
+  // shown selected, to be copied by hand.
+  async function copyLink(blob) {
+    const link = window.location.href.split(/[?#]/)[0] +
+        await RunLink.fragment(new Uint8Array(await blob.arrayBuffer()));
+    const box = document.getElementById('link-box');
+    const shown = document.getElementById('link');
+    shown.value = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      document.getElementById('link-said').textContent = 'Link copied.';
+      shown.hidden = true;
+      box.hidden = false;
+      setTimeout(() => {
+        if (shown.hidden) box.hidden = true;
+      }, 2000);
+    } catch (refused) {
+      document.getElementById('link-said').textContent = 'Copy this link:';
+      shown.hidden = false;
+      box.hidden = false;
+      shown.focus();
+      shown.select();
+      // Gone once copied by hand, when the focus moves on.
+      shown.addEventListener('blur', () => (box.hidden = true), {once: true});
     }
   }
 
@@ -147,6 +183,29 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     document.addEventListener('drop', (event) => {
       event.preventDefault();
       start(event.dataTransfer.files[0]);
+    });
+  }
+
+  // The capture replays the run in the link: the module loads but does not start until the run is
+  // inflated, and its text is the value of one more input. A link that holds no recording is
+  // refused in the notes, and the title says "play failed".
+  function waitForLink() {
+    Module.noInitialRun = true;
+    const loaded = new Promise((resolve) => {
+      const before = Module.onRuntimeInitialized;
+      Module.onRuntimeInitialized = () => {
+        if (before) before();
+        resolve();
+      };
+    });
+    RunLink.recording(window.location.hash).then(async (bytes) => {
+      Module.queryWords = Module.queryWords.concat([encoder.encode('input'), bytes]);
+      await loaded;
+      Module.callMain([]);
+    }, (refusal) => {
+      document.getElementById('progress').hidden = true;
+      document.getElementById('notes').textContent = 'quorvane3-capture: ' + refusal.message + '\n';
+      document.title = 'play failed';
     });
   }
 

@@ -19,6 +19,7 @@
 #include "platform/win32/window_services.h"
 #include "programs/web/page_recording.h"
 #include "replay/run.h"
+#include "replay/run_clip.h"
 #include "replay/run_settings.h"
 #include "replay/script.h"
 #include "replay/script_reader.h"
@@ -49,14 +50,16 @@ struct QueryParameter {
 // The page's parameters. The demo takes its scale; a capture takes the capture tool's options of
 // the same names, without "--": the run's settings by the tool's rules, its state lines and checks,
 // and its input, which is the text of a script or a recording itself.
-enum Parameter { kCapture, kScale, kState, kVerify, kInput, kSize, kDepth, kFrameMs, kFrames };
+enum Parameter { kCapture, kScale, kState, kVerify, kInput, kSize, kDepth, kFrameMs, kFrames, kFrom, kTo };
 
 constexpr support::OptionSpelling kDemoParameters[] = {{"scale", kScale, true}};
 
 constexpr support::OptionSpelling kCaptureParameters[] = {
-    {"capture", kCapture, false}, {"state", kState, false}, {"verify", kVerify, false},
-    {"input", kInput, true},      {"size", kSize, true},    {"depth", kDepth, true},
-    {"frame-ms", kFrameMs, true}, {"frames", kFrames, true}};
+    {"capture", kCapture, false}, {"state", kState, false},
+    {"verify", kVerify, false},   {"input", kInput, true},
+    {"size", kSize, true},        {"depth", kDepth, true},
+    {"frame-ms", kFrameMs, true}, {"frames", kFrames, true},
+    {"from", kFrom, true},        {"to", kTo, true}};
 
 // The scale at which the page shows the demo, as the window's --scale: the side of the block of
 // CSS pixels that shows one pixel, which the page rounds to whole device pixels.
@@ -79,6 +82,10 @@ replay::RunValue RunValueOf(int parameter) {
       return replay::RunValue::kDepth;
     case kFrameMs:
       return replay::RunValue::kFrameMs;
+    case kFrom:
+      return replay::RunValue::kFrom;
+    case kTo:
+      return replay::RunValue::kTo;
     default:
       return replay::RunValue::kFrames;
   }
@@ -163,21 +170,25 @@ int RunCapture(const std::vector<QueryParameter>& query) {
   if (!replay::FitRunToScript(script, &settings, &error)) return Misuse(error);
   if (!note.empty()) std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", note.c_str());
 
-  replay::Run run(settings, script, &files::WriteBmp);
   double sliceEnd = 0;  // on the page's clock, in milliseconds
-  while (run.Step()) {
-    if (emscripten_get_now() < sliceEnd) continue;
-    // At the end of a slice the progress goes to the page, the browser has its turn, and a Stop
-    // pressed meanwhile ends the run.
-    ShowCaptureProgress(static_cast<double>(run.Passes()), static_cast<double>(settings.frames));
+  // At the end of a slice the progress goes to the page, the browser has its turn, and a Stop
+  // pressed meanwhile ends the run. False once it was pressed.
+  const auto between = [&sliceEnd, &settings](std::uint64_t passes) {
+    if (emscripten_get_now() < sliceEnd) return true;
+    ShowCaptureProgress(static_cast<double>(passes), static_cast<double>(settings.frames));
     emscripten_sleep(0);
     sliceEnd = emscripten_get_now() + kSliceMilliseconds;
-    if (CaptureStopAsked() != 0) {
-      std::fprintf(stderr,
-                   QUORVANE_CAPTURE_NAME ": the capture was stopped after pass %" PRIu64 " of %" PRIu64 "\n",
-                   run.Passes(), settings.frames);
-      return 1;
-    }
+    if (CaptureStopAsked() == 0) return true;
+    std::fprintf(stderr,
+                 QUORVANE_CAPTURE_NAME ": the capture was stopped after pass %" PRIu64 " of %" PRIu64 "\n",
+                 passes, settings.frames);
+    return false;
+  };
+  // A clip's passes are found first, as the tool finds them.
+  if (const int status = replay::FitRunToClip(script, &settings, between); status != 0) return status;
+  replay::Run run(settings, script, &files::WriteBmp);
+  while (run.Step()) {
+    if (!between(run.Passes())) return 1;
   }
   return run.Status();
 }

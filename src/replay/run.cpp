@@ -174,6 +174,8 @@ void Run::Departed(std::uint64_t pass, double seconds, ReplayingBackend::Departu
 bool Run::ReportFrame() {
   // The run's own clock, the recorded one or the virtual one of a script, as a playback shows it.
   shownTime_.PassBegins(replaying_.ClockCount() - clockStart_);
+  // A clip's passes before its first run unseen.
+  if (passes_ < settings_.firstReported) return true;
   if (observer_ != nullptr) {
     const std::uint32_t depth = headless_.DisplayBitsPerPixel();
     const platform::Frame shown{headless_.Screen().data(), headless_.ScreenWidth() * (depth / 8),

@@ -25,6 +25,22 @@ std::string TakeRunValue(RunValue which, std::string_view value, RunSettings* se
     case RunValue::kFrames:
       if (support::ParseWholeNumber(value, kFrameCounts, &settings->frames)) return "";
       return "a whole number of at least " + std::to_string(kFrameCounts.least);
+    case RunValue::kFrom:
+    case RunValue::kTo: {
+      double seconds = 0;
+      if (!support::ParseDecimal(value, kClipSeconds, &seconds))
+        return "seconds from " + support::RangeText(kClipSeconds);
+      // To the microsecond, the clock's unit in a frame's time.
+      const auto microseconds = static_cast<std::uint64_t>(seconds * 1e6 + 0.5);
+      if (which == RunValue::kFrom) {
+        settings->clipsFrom = true;
+        settings->fromMicroseconds = microseconds;
+      } else {
+        settings->clipsTo = true;
+        settings->toMicroseconds = microseconds;
+      }
+      return "";
+    }
   }
   return "";
 }
@@ -33,6 +49,14 @@ bool FitRunToScript(const Script& script, RunSettings* settings, std::string* er
   if (script.recorded && settings->shaped) {
     *error =
         "a recording brings its own size, depth and clock: --size, --depth and --frame-ms are for scripts";
+    return false;
+  }
+  if (settings->clipsFrom && settings->clipsTo && settings->fromMicroseconds > settings->toMicroseconds) {
+    *error = "--from comes after --to: a clip runs from the earlier time to the later";
+    return false;
+  }
+  if (settings->clipsTo && settings->frames != 0) {
+    *error = "--to and --frames both say where the run ends: give one of them";
     return false;
   }
   if (settings->frames == 0) settings->frames = script.Passes() == 0 ? 1 : script.Passes();

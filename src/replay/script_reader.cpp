@@ -148,6 +148,11 @@ bool ParseDepth(std::string_view text, std::uint32_t* bitsPerPixel) {
 }
 
 bool ScriptReader::Read(const std::string& path, std::string* error) {
+  std::string text;
+  return ReadFileText(path, &text, error) && ReadText(path, text, error);
+}
+
+bool ScriptReader::ReadFileText(const std::string& path, std::string* text, std::string* error) const {
   const std::string shown = support::Quoted(path);
   // Only a regular file is opened: opening a FIFO could wait for a writer, and a device could
   // deliver bytes without end.
@@ -169,8 +174,8 @@ bool ScriptReader::Read(const std::string& path, std::string* error) {
     return false;
   }
   // Room for the whole file at once: grown by doubling, the text could stand at twice its size.
-  std::string text;
-  text.reserve(static_cast<std::size_t>(opened.size));
+  text->clear();
+  text->reserve(static_cast<std::size_t>(opened.size));
   std::vector<char> buffer(std::size_t{1} << 16);
   for (;;) {
     const ssize_t size = support::ReadRetrying(file.fd, buffer.data(), buffer.size());
@@ -180,13 +185,13 @@ bool ScriptReader::Read(const std::string& path, std::string* error) {
     }
     if (size == 0) break;
     // The file may grow while it is read: the limit holds for what is read.
-    if (bytesRead_ + text.size() + static_cast<std::uint64_t>(size) > kLargestScriptBytes) {
+    if (bytesRead_ + text->size() + static_cast<std::uint64_t>(size) > kLargestScriptBytes) {
       *error = tooLarge;
       return false;
     }
-    text.append(buffer.data(), static_cast<std::size_t>(size));
+    text->append(buffer.data(), static_cast<std::size_t>(size));
   }
-  return ReadText(path, text, error);
+  return true;
 }
 
 bool ScriptReader::ReadText(std::string_view name, std::string_view text, std::string* error) {

@@ -40,6 +40,10 @@ class ScriptReader {
   // line, and Note() says so.
   bool Read(const std::string& path, std::string* error);
 
+  // The file's bytes, as Read takes them and refuses what it refuses of the file itself; nothing
+  // is read into the script.
+  bool ReadFileText(const std::string& path, std::string* text, std::string* error) const;
+
   // Reads text as the file `name` would be read; Read calls it with the file's bytes.
   bool ReadText(std::string_view name, std::string_view text, std::string* error);
 

@@ -135,6 +135,32 @@ TEST_F(PlaybackTest, TimedemoPrintsItsSpeedInOneLine) {
   EXPECT_EQ(std::stoull(said[1]), passes_);
 }
 
+// The recording's link, made by the capture tool, plays as the recording does: every pass, with
+// every check holding (a departure would end the timedemo with status 1).
+TEST_F(PlaybackTest, ALinkPlaysAsItsRecording) {
+  ASSERT_NO_FATAL_FAILURE(RecordARun());
+  std::string link;
+  std::string errors;
+  ASSERT_EQ(
+      RunCommand({QUORVANE_E2E_CAPTURE, "--input", recording_, "--link", "https://example.org/index.html"},
+                 EnvironmentWithoutDisplay(), scratch_, kCaptureLimitMs, &link, &errors),
+      0)
+      << errors;
+  ASSERT_TRUE(link.ends_with("\n"));
+  link.pop_back();
+  ASSERT_NO_FATAL_FAILURE(
+      StartDemoProcess(EnvironmentWithDisplay(), {"--play", link + "&paused", "--timedemo"}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kPlaybackLimitMs, &status, &elapsedMs)) << "the timedemo never ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
+                                                             << DemoErrors();
+  const test_support::TextPattern speed("([0-9]+) frames, .*\n");
+  std::vector<std::string> said;
+  ASSERT_TRUE(speed.Matches(DemoOutput(), &said)) << DemoOutput();
+  EXPECT_EQ(std::stoull(said[1]), passes_);
+}
+
 // A playback that does not reach the recording's end says so and ends with status 1: a recording
 // that goes on after the pass where its demo ended departed from it, at the recorded pace or the
 // fastest, and a timedemo that the player stopped measured only a part of it.
@@ -367,6 +393,41 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RecordIntoFifo", "--record", "fifo", 1,
                     "cannot record into %s: it is a FIFO, not a regular file"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// A link that holds no recording is refused as a file that holds none is: one line, before any
+// window.
+struct LinkCase {
+  const char* name;
+  const char* link;
+  const char* error;  // the one line on stderr
+};
+
+void PrintTo(const LinkCase& value, std::ostream* out) { *out << value.name; }
+
+class LinkRefusalTest : public DemoWindowFixture, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkRefusalTest, SaysWhyInOneLine) {
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay(), {"--play", GetParam().link}));
+  int status = 0;
+  double elapsedMs = 0.0;
+  ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo was still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << DescribeStatus(status);
+  EXPECT_EQ(DemoErrors(), std::string("quorvane3: ") + GetParam().error + "\n");
+  EXPECT_EQ(DemoOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkRefusalTest,
+    ::testing::Values(
+        LinkCase{"NoRun", "index.html#run=", "the link holds no run: nothing follows #run="},
+        LinkCase{"NotBase64Url", "#run=a.b",
+                 "the link's run is not base64url: character 2 is \".\", not one of A-Z a-z 0-9 - _"},
+        LinkCase{"NotDeflate", "#run=____", "the link's run is not DEFLATE data: invalid block type"},
+        // "+up\n" compressed: a script, which a link never carries.
+        LinkCase{
+            "Script", "#run=0y4t4AIA&t=1",
+            "the link does not hold a recording: a link carries a run recorded in the demo, not a script"}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
 using TimedemoTest = DemoWindowFixture;
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -428,13 +429,16 @@ TEST_F(CaptureToolTest, HelpAndVersionExplainTheTool) {
                                  "--size WxH",
                                  "--depth N",
                                  "--frame-ms T",
-                                 "--input SCRIPT",
+                                 "--input SCRIPT|LINK",
                                  "--frames N",
+                                 "--from T",
+                                 "--to T",
                                  "--out FILE.bmp|FILE.png",
                                  "--state",
                                  "--verify",
                                  "--video FILE.gif",
                                  "--every N",
+                                 "--link BASE",
                                  "-h, --help",
                                  "--version"};
   for (const char* help : {"--help", "-h", "--size 70x70 --help --bogus"}) {
@@ -814,4 +818,105 @@ TEST_F(CaptureToolTest, TheReadmesMovingPictureIsMadeAgainByteForByte) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "quorvane3-capture: 9 of the input's 9 checks held\n");
   EXPECT_TRUE(Read(video) == Read(docs + "demo.gif")) << "docs/demo.gif is not what the tool makes";
+}
+
+// A recording's link replays as the recording does, with every check holding; --link prints it
+// after the page's address (or alone), and runs nothing else.
+TEST_F(CaptureToolTest, ALinkReplaysAsItsRecording) {
+  const std::string docs = std::string(QUORVANE_SOURCE_DIR) + "/docs/";
+  // --link takes --input alone: the runs here name no bitmaps.
+  const auto Run = [this](const std::string& arguments) {
+    return RunShell("", arguments, File("stdout.txt"));
+  };
+  const Result fragment = Run("--input '" + docs + "demo.qrec' --link ''");
+  ASSERT_EQ(fragment.status, 0) << fragment.err;
+  ASSERT_TRUE(fragment.out.starts_with("#run=")) << fragment.out;
+  ASSERT_TRUE(fragment.out.ends_with("\n"));
+  const std::string link = fragment.out.substr(0, fragment.out.size() - 1);
+  const std::string page = "https://example.org/quorvane3/index.html";
+  const Result addressed = Run("--input '" + docs + "demo.qrec' --link " + page);
+  EXPECT_EQ(addressed.out, page + fragment.out);
+  // A link's link is the same link, whatever the page's own parameters after it.
+  EXPECT_EQ(Run("--input '" + page + link + "&t=2.5&paused' --link ''").out, fragment.out);
+
+  const Result file =
+      Run("--verify --state --input '" + docs + "demo.qrec' --out '" + File("file.bmp").string() + "'");
+  const Result linked =
+      Run("--verify --state --input '" + page + link + "' --out '" + File("link.bmp").string() + "'");
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(linked.err, "quorvane3-capture: 9 of the input's 9 checks held\n");
+  EXPECT_TRUE(linked.out == file.out);
+  EXPECT_TRUE(Read(File("link.bmp")) == Read(File("file.bmp")));
+
+  const std::string script = Script("+up 10*.");
+  const std::string recording = docs + "demo.qrec";
+  const std::pair<std::string, std::string> misuses[] = {
+      {"--link '' --state --input '" + recording + "'", "--link prints the input's link and runs nothing"},
+      {"--link '' --to 2 --input '" + recording + "'", "--link prints the input's link and runs nothing"},
+      {"--link ''", "--link needs one --input"},
+      {"--link '' --input '" + recording + "' --input '" + recording + "'", "--link needs one --input"},
+      {"--link 'index.html#play' --input '" + recording + "'", "the page's address without a fragment"},
+      {"--link '' --input '" + script + "'", "--link needs a recording: \"" + script + "\" is a script"},
+      {"--input '#run=" + link.substr(5, 40) + "'", "the link's run is cut short"},
+  };
+  for (const auto& [arguments, said] : misuses) {
+    const Result result = Run(arguments);
+    EXPECT_EQ(result.status, 2) << arguments;
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 2u) << arguments << ": " << result.err;
+    EXPECT_NE(lines[0].find(said), std::string::npos) << arguments << ": " << lines[0];
+    EXPECT_TRUE(result.out.empty()) << arguments;
+  }
+}
+
+// A clip covers the passes from the pass at --from to the pass at --to: the last pass complete at
+// or before each time, or the first when none is. In this recording pass N is complete at N times
+// 10 ms. Its state lines are those of the whole run's passes, its picture that of --frames at the
+// pass at --to, and its video holds a frame a pass.
+TEST_F(CaptureToolTest, AClipCoversThePassesAtItsTimes) {
+  const std::string recording =
+      Script("quorvane3-recording 1 size:64x48 depth:8 clock:1000\nstart@0\n20*@10\n", "steady.qrec");
+  const std::vector<std::string> whole = Lines(Run("--state --input '" + recording + "'").out);
+  ASSERT_EQ(whole.size(), 20u);
+  struct Case {
+    std::string clip;
+    std::size_t first;
+    std::size_t last;
+    int centiseconds;  // the video's length: a GIF shows a lone frame for 2 at the least
+  };
+  const Case cases[] = {
+      {"--from 0.055 --to 0.1", 5, 10, 6}, {"--from 0 --to 0", 1, 1, 2},   {"--to 0.0999", 1, 9, 10},
+      {"--from 0.2", 20, 20, 2},           {"--from 7 --to 9", 20, 20, 2}, {"--from=.03 --to=.03", 3, 3, 2},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = File("clip.bmp");
+    const fs::path video = File("clip.gif");
+    const Result clip = Run("--state " + c.clip + " --input '" + recording + "' --out '" + out.string() +
+                            "' --video '" + video.string() + "'");
+    ASSERT_EQ(clip.status, 0) << c.clip << ": " << clip.err;
+    EXPECT_EQ(Lines(clip.out), std::vector<std::string>(whole.begin() + static_cast<long>(c.first) - 1,
+                                                        whole.begin() + static_cast<long>(c.last)))
+        << c.clip;
+    // From the clip's first frame to its last, then the last as long as the one before.
+    const std::vector<int> delays = GifDelays(video);
+    EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), 0), c.centiseconds)
+        << c.clip << ": " << ::testing::PrintToString(delays);
+    const Result frames = Run("--input '" + recording + "' --frames " + std::to_string(c.last) + " --out '" +
+                              File("frames.bmp").string() + "'");
+    EXPECT_TRUE(Read(out) == Read(File("frames.bmp"))) << c.clip;
+  }
+  const std::pair<std::string, std::string> misuses[] = {
+      {"--from -1", "bad value \"-1\" for --from: expected seconds from 0 to 1000000000"},
+      {"--to soon", "bad value \"soon\" for --to"},
+      {"--to nan", "bad value \"nan\" for --to"},
+      {"--from 0.2 --to 0.1", "--from comes after --to"},
+      {"--to 0.1 --frames 5", "--to and --frames both say where the run ends"},
+  };
+  for (const auto& [arguments, said] : misuses) {
+    const Result result = Run(arguments + " --input '" + recording + "'");
+    EXPECT_EQ(result.status, 2) << arguments;
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 2u) << arguments << ": " << result.err;
+    EXPECT_NE(lines[0].find(said), std::string::npos) << arguments << ": " << lines[0];
+  }
 }

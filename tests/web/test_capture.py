@@ -110,6 +110,8 @@ ERROR_CASES = [
     ("a bad repeat count", [("input", "0*.")], None),
     ("no picture at 0 x 0", [("size", "0x0")],
      r'quorvane3-capture: nothing to write to "capture\.bmp": the client area shows no picture\n'),
+    ("a clip's time that is no number", [("to", "soon")], None),
+    ("a clip from after its end", [("from", "3"), ("to", "1")], None),
     ("an unknown parameter", [("colour", "red")], r'quorvane3-capture: unknown parameter "colour"\n'),
     # Larger than any client area the tool takes: refused before the run, in the tool's words.
     ("a screen too large", [("size", "40000x40000"), ("depth", "32"), ("frames", "2")], None),
