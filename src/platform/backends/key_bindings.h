@@ -15,7 +15,8 @@ namespace platform {
 enum class KeyAction : std::uint8_t { kUp, kDown, kLeft, kRight, kQuit, kFullscreen, kScreenshot };
 inline constexpr std::size_t kKeyActionCount = 7;
 
-// An SDL keycode, pressed alone or with Alt.
+// An SDL keycode, and whether it counts only with Alt held (Alt+Return); a chord without Alt
+// counts whatever modifiers are held, as F11 does in the window.
 struct KeyChord {
   std::int32_t key = 0;
   bool alt = false;
