@@ -21,6 +21,8 @@ enum Option {
   kRecordOption,
   kPlayOption,
   kTimedemoOption,
+  kConfigOption,
+  kPrintConfigOption,
   kHelpOption,
   kVersionOption
 };
@@ -32,6 +34,8 @@ constexpr support::OptionSpelling kOptions[] = {
     {"--record", kRecordOption, true},
     {"--play", kPlayOption, true},
     {"--timedemo", kTimedemoOption, false},
+    {"--config", kConfigOption, true},
+    {"--print-config", kPrintConfigOption, false},
     {"-h", kHelpOption, false},
     {"--help", kHelpOption, false},
     {"--version", kVersionOption, false},
@@ -46,18 +50,20 @@ DemoCommandLine Misuse(std::string error) {
 
 }  // namespace
 
-#define QUORVANE_DEMO_USAGE                                                                            \
-  "usage: " QUORVANE_DEMO_NAME                                                                         \
-  " [--size WxH] [--scale N] [--fullscreen] [--record FILE | --play FILE|LINK [--timedemo]] [--help] " \
-  "[--version]"
+#define QUORVANE_DEMO_USAGE                                                                   \
+  "usage: " QUORVANE_DEMO_NAME                                                                \
+  " [--size WxH] [--scale N] [--fullscreen] [--record FILE | --play FILE|LINK [--timedemo]] " \
+  "[--config FILE] [--print-config] [--help] [--version]"
 
 const char kDemoUsage[] = QUORVANE_DEMO_USAGE;
 
 // clang-format off
 const std::string kDemoHelp = QUORVANE_DEMO_USAGE "\n"
-    "Steer a worm over a tiled arena: the arrow keys steer, Escape quits, F11 or Alt+Enter toggles\n"
-    "fullscreen, F12 or Print saves a screenshot. Reads tiles.bmp and font.bmp from the working\n"
-    "directory and creates debug.log there.\n"
+    "Steer a worm over a tiled arena: the arrow keys (or a gamepad's d-pad and left stick) steer,\n"
+    "Escape (or Back) quits, F11 or Alt+Enter toggles fullscreen, F12 or Print saves a screenshot;\n"
+    "the config file can give these other keys. Reads tiles.bmp and font.bmp from the working\n"
+    "directory and creates debug.log there. The window opens as it was left, unless --size,\n"
+    "--scale or --fullscreen say otherwise.\n"
     "\n"
     "  --size WxH     first window size in screen pixels, sides " + support::RangeText(kSides) +
                      " (default: N times 800x600)\n"
@@ -69,6 +75,9 @@ const std::string kDemoHelp = QUORVANE_DEMO_USAGE "\n"
     "  --play FILE    play a recording back in the window at its own pace; Escape stops it. FILE\n"
     "                 may be a link to a recorded run, any argument holding #run=\n"
     "  --timedemo     with --play: play it as fast as the machine allows and print the speed\n"
+    "  --config FILE  read the keys from FILE (default: $XDG_CONFIG_HOME/quorvane3/quorvane3.conf,\n"
+    "                 by default ~/.config/quorvane3/quorvane3.conf)\n"
+    "  --print-config print the default config file, to start one's own from, and exit\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the name and version and exit\n";
 // clang-format on
@@ -98,6 +107,13 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
       case kTimedemoOption:
         command.timedemo = true;
         break;
+      case kPrintConfigOption:
+        command.request = DemoRequest::PrintConfig;
+        return command;
+      case kConfigOption:
+        if (word.value.empty()) return Misuse(std::string(word.name) + " needs a file");
+        command.config = word.value;
+        break;
       case kRecordOption:
       case kPlayOption:
         if (word.value.empty()) return Misuse(std::string(word.name) + " needs a file");
@@ -121,6 +137,13 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
     return Misuse("--record and --play do not go together");
   if (command.timedemo && command.play.empty()) return Misuse("--timedemo needs --play FILE");
   return command;
+}
+
+WindowStateUse WindowStateUseOf(const DemoCommandLine& command) {
+  if (!command.play.empty()) return WindowStateUse{false, false};
+  const bool windowGiven =
+      command.settings.width != 0 || command.settings.scaleChosen || command.settings.fullscreen;
+  return WindowStateUse{!windowGiven, true};
 }
 
 }  // namespace demo

@@ -1,7 +1,7 @@
 #pragma once
 // The demo's command line: the first size of its window, the scale at which the window shows the
-// picture, and the requests for help and for the version. The demo itself takes no settings; these
-// only shape the real window around it.
+// picture, the config file, and the requests for help, the version and the default config. The
+// demo itself takes no settings; these only shape the real window around it.
 
 #include <string>
 
@@ -10,10 +10,11 @@
 namespace demo {
 
 enum class DemoRequest {
-  Run,      // open the window with the settings
-  Help,     // print kDemoHelp on stdout
-  Version,  // print the version line on stdout
-  Misuse,   // print the error and kDemoUsage on stderr
+  Run,          // open the window with the settings
+  Help,         // print kDemoHelp on stdout
+  Version,      // print the version line on stdout
+  PrintConfig,  // print the default config file on stdout
+  Misuse,       // print the error and kDemoUsage on stderr
 };
 
 struct DemoCommandLine {
@@ -22,6 +23,7 @@ struct DemoCommandLine {
   std::string record;     // --record: the file that the run is recorded into
   std::string play;       // --play: the recording to play back
   bool timedemo = false;  // --timedemo: play it back as fast as possible and print the speed
+  std::string config;     // --config: the config file instead of the user's own; empty: none given
   std::string error;      // for a misuse: one printable line that names the offending argument
 };
 
@@ -33,5 +35,15 @@ extern const std::string kDemoHelp;
 // one; "--" ends the options, and the demo takes no other argument. The first argument that decides the run
 // wins: --help and --version as soon as they come, a misuse as soon as it is found.
 DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments);
+
+// What a run does with the window state file: a playback brings its own window and leaves the
+// file alone; --size, --scale and --fullscreen decide the window instead of the file, which keeps
+// how the window is left all the same; otherwise the window opens as it was left.
+struct WindowStateUse {
+  bool read = false;
+  bool write = false;
+  bool operator==(const WindowStateUse&) const = default;
+};
+WindowStateUse WindowStateUseOf(const DemoCommandLine& command);
 
 }  // namespace demo

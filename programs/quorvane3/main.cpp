@@ -14,14 +14,17 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backends/backend.h"
 #include "platform/backends/sdl_backend.h"
 #include "platform/win32/window_services.h"
+#include "programs/quorvane3/demo_config.h"
 #include "programs/quorvane3/demo_options.h"
 #include "programs/quorvane3/screenshot_file.h"
+#include "programs/quorvane3/window_state_file.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_file.h"
 #include "replay/recording_writer.h"
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
       return PrintAndExit(demo::kDemoHelp);
     case demo::DemoRequest::Version:
       return PrintAndExit(support::VersionLine(QUORVANE_DEMO_NAME) + "\n");
+    case demo::DemoRequest::PrintConfig:
+      return PrintAndExit(demo::DefaultConfigText());
     case demo::DemoRequest::Misuse:
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n%s\n", command.error.c_str(), demo::kDemoUsage);
       return 2;
@@ -201,7 +206,34 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The user's keys, which the window takes with its settings (config.keys): each bad line of the
+  // config file is named and skipped, and the demo starts whatever the file holds.
+  std::vector<std::string> configProblems;
+  const std::string configPath =
+      !command.config.empty() ? command.config
+                              : demo::DefaultConfigPath(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+  const demo::DemoConfig config =
+      configPath.empty() ? demo::DemoConfig{}
+                         : demo::ReadDemoConfig(configPath, !command.config.empty(), &configProblems);
+  for (const std::string& problem : configProblems)
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", problem.c_str());
+
   platform::SdlBackend::Settings settings = command.settings;
+  // Without --size, --scale or --fullscreen the window opens at the size, scale and fullscreen that
+  // it was left at; a damaged or foreign file is ignored with one line.
+  const demo::WindowStateUse stateUse = demo::WindowStateUseOf(command);
+  const std::string statePath = demo::WindowStatePath(std::getenv("HOME"), std::getenv("XDG_STATE_HOME"));
+  if (stateUse.read && !statePath.empty()) {
+    std::string problem;
+    if (const std::optional<demo::WindowState> saved = demo::ReadWindowState(statePath, &problem)) {
+      settings.width = saved->width;
+      settings.height = saved->height;
+      settings.scale = saved->scale;
+      settings.fullscreen = saved->fullscreen;
+    } else if (!problem.empty()) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", problem.c_str());
+    }
+  }
   settings.screenshot = &SaveScreenshot;
   // A recording made on a larger screen is shown shrunk, in a window that fits this one.
   settings.fitScreen = !command.play.empty();

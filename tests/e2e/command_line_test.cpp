@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ShortHelp", {"-h"}, 0, std::string(kUsagePrefix) + "...", ""},
         CommandCase{"HelpAfterOptions", {"--scale", "2", "--help"}, 0, std::string(kUsagePrefix) + "...", ""},
         CommandCase{"Version", {"--version"}, 0, kVersion, ""},
+        CommandCase{"PrintConfig", {"--print-config"}, 0, "# The keys of quorvane3's window...", ""},
+        CommandCase{"ConfigWithoutFile", {"--config="}, 2, "", "quorvane3: --config needs a file"},
         CommandCase{"UnknownOption", {"--bogus"}, 2, "", "quorvane3: unknown option \"--bogus\""},
         CommandCase{"StrayArgument", {"tiles.bmp"}, 2, "", "quorvane3: unexpected argument \"tiles.bmp\""},
         CommandCase{"MissingValue", {"--size"}, 2, "", "quorvane3: --size needs a value"},
@@ -128,7 +130,8 @@ TEST_F(HelpTest, ListsEveryOption) {
   double elapsedMs = 0.0;
   ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs));
   const std::vector<std::string> lines = Lines(DemoOutput());
-  for (const char* option : {"--size WxH", "--scale N", "-h, --help", "--version"}) {
+  for (const char* option :
+       {"--size WxH", "--scale N", "--config FILE", "--print-config", "-h, --help", "--version"}) {
     int found = 0;
     for (const std::string& line : lines)
       if (line.starts_with(std::string("  ") + option + " ")) ++found;

@@ -52,6 +52,9 @@ std::map<std::string, std::string> DemoWindowFixture::EnvironmentWithoutDisplay(
   environment.erase("DISPLAY");
   environment.erase("WAYLAND_DISPLAY");
   environment.erase("SDL_VIDEODRIVER");
+  // The user's own config and window state never reach a test: a test that wants them gives its own.
+  environment["XDG_CONFIG_HOME"] = scratch_ + "/config";
+  environment["XDG_STATE_HOME"] = scratch_ + "/state";
   return environment;
 }
 

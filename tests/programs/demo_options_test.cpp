@@ -62,6 +62,50 @@ TEST(DemoOptionsTest, RecordingsInBothSpellings) {
   }
 }
 
+TEST(DemoOptionsTest, TheConfigFileInBothSpellings) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string config;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--config", "keys.conf"}, "keys.conf"},
+      {{"--config=a=b.conf"}, "a=b.conf"},
+      {{"--config", "a.conf", "--config", "b.conf"}, "b.conf"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    EXPECT_EQ(command.config, test.config);
+  }
+}
+
+// The window opens as it was left unless the command line says how; a playback brings its own.
+TEST(DemoOptionsTest, WhatARunDoesWithTheWindowStateFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    demo::WindowStateUse use;
+  };
+  const Case cases[] = {
+      {{}, {true, true}},
+      {{"--record", "run.txt"}, {true, true}},
+      {{"--config", "a.conf"}, {true, true}},
+      {{"--size", "1024x768"}, {false, true}},
+      {{"--scale", "1"}, {false, true}},
+      {{"--fullscreen"}, {false, true}},
+      {{"--record", "run.txt", "--scale", "2"}, {false, true}},
+      {{"--play", "run.txt"}, {false, false}},
+      {{"--play", "run.txt", "--timedemo", "--size", "800x600"}, {false, false}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    ASSERT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    EXPECT_EQ(demo::WindowStateUseOf(command), test.use);
+  }
+}
+
 TEST(DemoOptionsTest, HelpAndVersionComeAsSoonAsTheyAreGiven) {
   struct Case {
     std::vector<std::string> arguments;
@@ -75,6 +119,11 @@ TEST(DemoOptionsTest, HelpAndVersionComeAsSoonAsTheyAreGiven) {
       {{"--version", "--help"}, demo::DemoRequest::Version},
       {{"--bogus", "--help"}, demo::DemoRequest::Misuse},
       {{"--size", "--help"}, demo::DemoRequest::Misuse},  // "--help" is the value of --size
+      {{"--print-config"}, demo::DemoRequest::PrintConfig},
+      {{"--config", "a.conf", "--print-config", "--bogus"}, demo::DemoRequest::PrintConfig},
+      {{"--print-config", "--help"}, demo::DemoRequest::PrintConfig},
+      {{"--config", "--print-config"}, demo::DemoRequest::Run},  // the file's name
+      {{"--print-config=yes"}, demo::DemoRequest::Misuse},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::PrintToString(test.arguments));
@@ -114,6 +163,8 @@ TEST(DemoOptionsTest, MisuseNamesTheArgument) {
       {{"--timedemo=1", "--play", "run.txt"}, "unknown option \"--timedemo=1\""},
       {{"--record="}, "--record needs a file"},
       {{"--play", ""}, "--play needs a file"},
+      {{"--config"}, "--config needs a value"},
+      {{"--config="}, "--config needs a file"},
       {{"--record", "a.txt", "--play=b.txt"}, "--record and --play do not go together"},
       {{"--timedemo"}, "--timedemo needs --play FILE"},
       {{"--scale", "00005"}, "bad value \"00005\" for --scale: give a whole number from 1 to 4"},

@@ -45,6 +45,18 @@ for (const type of ['keydown', 'keyup']) {
   });
 }"""
 
+# A stand-in for the browser's gamepads: window.pads holds what navigator.getGamepads() returns,
+# and window.pad(index) makes a pad of the standard mapping at rest, or gives the one there.
+GAMEPADS = """window.pads = [];
+window.pad = (index) => {
+  if (!window.pads[index]) {
+    window.pads[index] = {index: index, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                          buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+  }
+  return window.pads[index];
+};
+navigator.getGamepads = () => window.pads.slice();"""
+
 # (key, code, virtual-key code) as the keyboard sends them.
 LEFT = ("ArrowLeft", "ArrowLeft", 0x25)
 RIGHT = ("ArrowRight", "ArrowRight", 0x27)
@@ -233,6 +245,81 @@ class DemoPageTest(unittest.TestCase):
             ["keydown", "ArrowLeft", "ArrowLeft", False], ["keyup", "ArrowLeft", "ArrowLeft", False],
             ["keydown", "ArrowLeft", "ArrowLeft", False], ["keydown", "ArrowUp", "ArrowUp", False],
             ["keyup", "ArrowLeft", "ArrowLeft", False], ["keyup", "ArrowUp", "ArrowUp", False]])
+
+    def pad_page(self):
+        """A fresh page with the stand-in gamepads and the key log, the demo running in it."""
+        self.page.close()
+        self.page = self.browser.new_page(WIDTH, HEIGHT)
+        self.page.before_load(GAMEPADS)
+        self.page.before_load(KEY_LOG)
+        self.start(places.file_url())
+        self.browser.pump(0.3)
+
+    def pad_keys(self, script, frames=6):
+        """Runs the script on the stand-in pads, lets the page read them for a few frames and
+        returns the key events they gave, which the log then forgets."""
+        self.page.evaluate(script)
+        self.page.evaluate("new Promise((done) => { let left = %d; const next = () =>"
+                           " (--left > 0 ? requestAnimationFrame(next) : done()); next(); })" % frames)
+        return self.page.evaluate("window.keyLog.splice(0)")
+
+    def test_a_gamepad_steers_as_the_arrow_keys_do(self):
+        # The left stick held left bends the worm as the Left key does: a press, the keyboard's
+        # repeats, a release.
+        self.pad_page()
+        self.assertEqual(self.pad_keys("window.pad(0).axes[0] = -1"),
+                         [["keydown", "ArrowLeft", "ArrowLeft", False]])
+        self.browser.pump(1.0)
+        self.wait_for_picture(lambda shot: (self.bend(shot) or 0.0) > 0.15, "a bent trail")
+        repeats = self.pad_keys("window.pad(0).axes[0] = 0")
+        self.assertGreater(len(repeats), 1)
+        self.assertEqual(repeats[-1], ["keyup", "ArrowLeft", "ArrowLeft", False])
+        self.assertEqual(set(map(tuple, repeats[:-1])), {("keydown", "ArrowLeft", "ArrowLeft", True)})
+        print("gamepad repeats while the stick was held for about 1.4 s: %d" % (len(repeats) - 1))
+
+    def test_a_gamepads_stick_has_a_dead_zone_and_hysteresis(self):
+        self.pad_page()
+        down = [["keydown", "ArrowDown", "ArrowDown", False]]
+        up = [["keyup", "ArrowDown", "ArrowDown", False]]
+        for script, keys in [
+                ("window.pad(0).axes[1] = 0.24", []),            # inside the dead zone
+                ("window.pad(0).axes[1] = 0.25", down),          # a quarter of its travel
+                ("window.pad(0).axes[1] = 0.2", []),             # near the edge: still held
+                ("window.pad(0).axes[1] = 0.25", []),
+                ("window.pad(0).axes[1] = 0.18", up),            # back inside three sixteenths
+                ("window.pad(0).axes[1] = 0.2", []),
+                ("window.pad(0).axes[0] = 0.5; window.pad(0).axes[1] = -0.5",
+                 [["keydown", "ArrowRight", "ArrowRight", False], ["keydown", "ArrowUp", "ArrowUp", False]]),
+                ("window.pad(0).axes[0] = -0.5",
+                 [["keyup", "ArrowRight", "ArrowRight", False], ["keydown", "ArrowLeft", "ArrowLeft", False]]),
+                ("window.pad(0).axes[0] = 0; window.pad(0).axes[1] = 0",
+                 [["keyup", "ArrowUp", "ArrowUp", False], ["keyup", "ArrowLeft", "ArrowLeft", False]]),
+        ]:
+            with self.subTest(script=script):
+                self.assertEqual([key for key in self.pad_keys(script) if not key[3]], keys)
+
+    def test_gamepads_act_as_one_and_one_pulled_out_lets_go(self):
+        self.pad_page()
+        left = ["keydown", "ArrowLeft", "ArrowLeft", False]
+        left_up = ["keyup", "ArrowLeft", "ArrowLeft", False]
+        for script, keys in [
+                ("window.pad(0).buttons[14].pressed = true", [left]),      # the d-pad
+                ("window.pad(1).buttons[14].pressed = true", []),          # a second pad holds it too
+                ("window.pad(0).buttons[14].pressed = false", []),         # still held by the second
+                ("window.pad(0).axes[0] = -1", []),
+                ("window.pad(1).buttons[12].pressed = true", [["keydown", "ArrowUp", "ArrowUp", False]]),
+                ("window.pads[1] = null", [["keyup", "ArrowUp", "ArrowUp", False]]),  # pulled out
+                ("window.pads[0].connected = false", [left_up]),
+                ("window.pads = []", []),
+                ("window.pad(2).buttons[15].pressed = true", [["keydown", "ArrowRight", "ArrowRight", False]]),
+                ("window.pads = []", [["keyup", "ArrowRight", "ArrowRight", False]]),
+        ]:
+            with self.subTest(script=script):
+                self.assertEqual([key for key in self.pad_keys(script) if not key[3]], keys)
+        # Back (Select) is Escape, which ends the demo.
+        self.assertEqual(self.pad_keys("window.pad(0).buttons[8].pressed = true")[:1],
+                         [["keydown", "Escape", "Escape", False]])
+        self.page.wait_for("!document.getElementById('ended').hidden", 10, "the notice of the demo's end")
 
     def test_the_canvas_holds_every_change(self):
         """The page puts only the rectangle that changed on the canvas, and the whole frame when the

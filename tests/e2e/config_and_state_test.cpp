@@ -1,0 +1,103 @@
+// What the demo reads at its start besides its bitmaps, run as a user runs it: a config file
+// whose bad lines are named with their numbers while the demo starts all the same, and the window
+// state file, which opens the window at the size and scale it was left at unless the command line
+// says otherwise, and is ignored with one line when damaged.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "demo_window_fixture.h"
+
+namespace e2e {
+namespace {
+
+using ConfigFileTest = DemoWindowFixture;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of stderr that name the file.
+std::vector<std::string> LinesNaming(const std::string& errors, const std::string& name) {
+  std::vector<std::string> named;
+  for (const std::string& line : Lines(errors))
+    if (line.find(name) != std::string::npos) named.push_back(line);
+  return named;
+}
+
+TEST_F(ConfigFileTest, BadLinesAreNamedAndTheDemoRuns) {
+  const std::string config = scratch_ + "/keys.conf";
+  std::ofstream(config) << "[keys]\nup = Up, W\nleft = Lefty\n\njump = Space\nright = Right, D\n";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--config", config}));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(LinesNaming(DemoErrors(), config),
+            (std::vector<std::string>{
+                "quorvane3: " + config + ":3: no key is called \"Lefty\"",
+                "quorvane3: " + config +
+                    ":5: no action \"jump\": give up, down, left, right, quit, fullscreen or screenshot"}));
+}
+
+// The user's own file, where XDG_CONFIG_HOME puts it, is read without --config.
+TEST_F(ConfigFileTest, TheUsersOwnFileIsFound) {
+  const std::string folder = scratch_ + "/xdg/quorvane3";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/quorvane3.conf") << "[keys]\nquit = Nothing\n";
+  demoEnvironment_["XDG_CONFIG_HOME"] = scratch_ + "/xdg";
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(
+      LinesNaming(DemoErrors(), "quorvane3.conf"),
+      (std::vector<std::string>{"quorvane3: " + folder + "/quorvane3.conf:2: no key is called \"Nothing\""}));
+}
+
+// Without a config file or a window state file the demo says nothing about either.
+TEST_F(ConfigFileTest, NoFilesSayNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(DemoErrors(), "");
+}
+
+class WindowStateTest : public DemoWindowFixture {
+ protected:
+  void Keep(const std::string& text) {
+    std::filesystem::create_directories(scratch_ + "/state/quorvane3");
+    std::ofstream(scratch_ + "/state/quorvane3/window") << text;
+  }
+};
+
+TEST_F(WindowStateTest, TheWindowOpensAtTheSizeAndScaleItWasLeftAt) {
+  Keep("quorvane3 window 1\nsize 1600x1200\nplace 0,0\nscale 2\nfullscreen no\n");
+  ASSERT_NO_FATAL_FAILURE(StartDemo(2048, 1536));
+  EXPECT_TRUE(WaitForWindowSize(1600, 1200));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(DemoErrors(), "");
+}
+
+TEST_F(WindowStateTest, TheCommandLineWinsOverIt) {
+  Keep("quorvane3 window 1\nsize 1600x1200\nplace 0,0\nscale 2\nfullscreen no\n");
+  ASSERT_NO_FATAL_FAILURE(StartDemo(2048, 1536, {"--scale", "1"}));
+  EXPECT_TRUE(WaitForWindowSize(kDefaultWidth, kDefaultHeight));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
+TEST_F(WindowStateTest, ADamagedFileIsIgnoredWithOneLine) {
+  Keep("quorvane3 window 1\nsize 1600x1200\nplace 0,0\nsca");
+  ASSERT_NO_FATAL_FAILURE(StartDemo(2048, 1536));
+  EXPECT_TRUE(WaitForWindowSize(kDefaultWidth, kDefaultHeight));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(Lines(DemoErrors()),
+            (std::vector<std::string>{"quorvane3: " + scratch_ +
+                                      "/state/quorvane3/window: the file is cut short: ignored"}));
+}
+
+}  // namespace
+}  // namespace e2e
