@@ -334,6 +334,46 @@ TEST_F(PlayerTest, RandomControlsShowThePlainReplaysPictures) {
   }
 }
 
+TEST_F(PlayerTest, PlayingKeepsTheRecordedPaceTimesTheSpeedFromAnEighthToEight) {
+  const replay::Script script = Record("+up 200*. -up 200*.", {.width = 64, .height = 48});
+  const player::PassTimes times(script);
+  std::unique_ptr<player::Player> played =
+      Open(script, {.atSeconds = static_cast<double>(times.Microseconds(200)) / 1e6});
+  ASSERT_EQ(played->Pass(), 200u);
+  EXPECT_FALSE(played->Paused());
+  struct Case {
+    int faster;  // Faster() that many times, Slower() when negative
+    bool backwards;
+    std::uint64_t real;
+    int step;
+    double moved;
+  };
+  const Case cases[] = {
+      {0, false, 10'000, 0, 10'000}, {1, false, 10'000, 1, 20'000}, {5, false, 1'000, 3, 8'000},
+      {-1, true, 4'000, 2, -16'000}, {-9, true, 8'000, -3, -1'000}, {-2, false, 8'000, -3, 1'000},
+      {3, true, 3'000, 0, -3'000},
+  };
+  for (const Case& test : cases) {
+    for (int change = test.faster; change != 0; change += change > 0 ? -1 : 1)
+      change > 0 ? played->Faster() : played->Slower();
+    if (played->Backwards() != test.backwards) played->ToggleBackwards();
+    ASSERT_EQ(played->SpeedStep(), test.step);
+    const double before = played->PlaybackMicroseconds();
+    played->Advance(test.real);
+    EXPECT_EQ(played->PlaybackMicroseconds() - before, test.moved) << "step " << test.step;
+    EXPECT_EQ(played->Pass(), times.PassAt(static_cast<std::uint64_t>(played->PlaybackMicroseconds())));
+  }
+  // Played to either end, it pauses there.
+  played->Advance(3'600'000'000);
+  EXPECT_EQ(played->Pass(), 1u);
+  EXPECT_TRUE(played->Paused());
+  played->ToggleBackwards();
+  played->TogglePause();
+  played->Advance(3'600'000'000);
+  EXPECT_EQ(played->Pass(), times.Passes());
+  EXPECT_TRUE(played->Paused());
+}
+
 // A recording whose check after pass `departing` is altered: the replay departs there.
 class DepartureTest : public PlayerTest {
  protected:
@@ -428,18 +468,28 @@ TEST_F(DepartureTest, PlayingForwardsStopsBeforeTheDepartureAndOnlyThere) {
 }
 
 TEST_F(PlayerTest, OnlyARecordingWithPassesIsPlayed) {
+  replay::Script handWritten;
+  std::string error;
+  ASSERT_TRUE(replay::ScriptReader(&handWritten).ReadText("input.txt", "+up 20*.", &error)) << error;
+  replay::Script empty;
+  empty.recorded = true;
+  // A recording of more passes than a player takes costs a few bytes in the compact form.
+  replay::Script tooLong;
+  tooLong.recorded = true;
+  replay::Pass idle;
+  idle.readings = {10'000};
+  tooLong.Append(idle, player::PassTimes::kMostPasses + 1);
   struct Case {
-    const char* text;
-    const char* error;
+    const replay::Script* script;
+    std::string error;
   };
   const Case cases[] = {
-      {"+up 20*.", "only a recording can be played: this script was written by hand"},
+      {&handWritten, "only a recording can be played: this script was written by hand"},
+      {&empty, "the recording holds no passes"},
+      {&tooLong, "the recording is too long to play: 8388609 passes, at most 8388608"},
   };
   for (const Case& test : cases) {
-    replay::Script script;
-    std::string error;
-    ASSERT_TRUE(replay::ScriptReader(&script).ReadText("input.txt", test.text, &error)) << error;
-    EXPECT_EQ(player::Player::Open(script, {}, &error), nullptr);
+    EXPECT_EQ(player::Player::Open(*test.script, {}, &error), nullptr);
     EXPECT_EQ(error, test.error);
   }
 }
