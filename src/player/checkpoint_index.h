@@ -23,8 +23,8 @@ class CheckpointIndex {
   // Takes the checkpoint of the run at NextPass().
   void Add(replay::RunCheckpoint checkpoint);
 
-  bool Empty() const { return entries_.empty(); }
-  // The pass of the latest checkpoint at or before `pass`, and of the last one. Not when Empty().
+  // The pass of the latest checkpoint at or before `pass`, and of the last one. Not before
+  // the first checkpoint has been added.
   std::uint64_t AtOrBefore(std::uint64_t pass) const { return PassOf(Latest(pass)); }
   std::uint64_t Last() const { return PassOf(entries_.size() - 1); }
   // Puts the run back to the latest checkpoint at or before `pass`.

@@ -113,7 +113,6 @@ class Player final : private replay::RunObserver {
   void Show(std::uint64_t pass);
   // Runs one pass, taking the checkpoint due there; false once the run has ended.
   bool StepRun();
-  void Reached(std::uint64_t pass);
 
   PassTimes times_;
   CheckpointIndex index_;
