@@ -162,12 +162,16 @@ void Run::EndAfterQuit() {
 // once, writing nothing.
 void Run::Departed(std::uint64_t pass, double seconds, ReplayingBackend::Departure how) {
   if (ended_) return;
-  Quiet();
-  support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
-  std::fprintf(stderr,
-               QUORVANE_CAPTURE_NAME ": the replay departed from the recording after pass %" PRIu64
-                                     " (%.3f s recorded): %s\n",
-               pass, seconds, DepartureText(how, script_.Passes() - pass).c_str());
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "the replay departed from the recording after pass %" PRIu64 " (%.3f s recorded): ", pass,
+                seconds);
+  const std::string said = line + DepartureText(how, script_.Passes() - pass);
+  if (observer_ == nullptr || !observer_->TakesDeparture(said)) {
+    Quiet();
+    support::FlushStandardOutput(QUORVANE_CAPTURE_NAME);
+    std::fprintf(stderr, QUORVANE_CAPTURE_NAME ": %s\n", said.c_str());
+  }
   End(1);
 }
 

@@ -43,6 +43,12 @@ class RunObserver {
   virtual bool Finished() { return true; }
   // Before the run says anything on stderr.
   virtual void BeforeMessage() {}
+  // The replay departed from the recording: the line that says so, without the program's name
+  // and newline. True when the observer says it itself; else the run prints it on stderr.
+  virtual bool TakesDeparture(const std::string& line) {
+    static_cast<void>(line);
+    return false;
+  }
 
  protected:
   ~RunObserver() = default;

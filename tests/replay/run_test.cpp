@@ -15,81 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
 #include "app/scene.h"
 #include "backdrop/text_console.h"
-#include "forwarding_backend.h"
-#include "platform/backends/headless_backend.h"
-#include "platform/win32/window_services.h"
-#include "replay/recording_backend.h"
+#include "random_recording.h"
 #include "replay/recording_writer.h"
-#include "replay/replaying_backend.h"
 #include "replay/script_reader.h"
 #include "scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The headless backend on a clock that jitters by a few microseconds, as a machine's does, so that
-// the drawing times and the pacing that follows them differ from pass to pass.
-class JitteryClock final : public test_common::ForwardingBackend {
- public:
-  JitteryClock(platform::Backend& inner, std::uint32_t seed) : ForwardingBackend(inner), random_(seed) {}
-
-  void Present(const platform::Frame& frame) override {
-    ForwardingBackend::Present(frame);
-    now_ += 150 + random_() % 900;
-  }
-  std::uint64_t ClockFrequency() const override { return 1000000; }
-  std::uint64_t ClockCount() const override { return now_ += random_() % 4; }
-  void SleepMilliseconds(std::uint32_t milliseconds) override {
-    now_ += milliseconds * 1000 + random_() % 700;
-  }
-
- private:
-  mutable std::mt19937 random_;
-  mutable std::uint64_t now_ = 987654321;
-};
-
-// A script of random passes: mostly idle runs and the arrow keys pressed, repeated and released,
-// now and then a flood of keys in one pass (more than the demo takes in a pass, so that messages
-// wait across passes), a resize (to nothing, too), a minimise and restore, a move (far off the
-// screen, too), a hide or a show.
-std::string RandomScript(std::mt19937& random, int passes) {
-  const char* const keys[] = {"left", "right", "up", "down"};
-  auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<std::uint32_t>(count)); };
-  std::string script;
-  while (passes > 0) {
-    const int choice = pick(100);
-    std::string token;
-    if (choice < 35) {
-      const int count = 1 + pick(30);
-      token = std::to_string(count) + "*.";
-      passes -= count - 1;
-    } else if (choice < 70) {
-      token = std::string(1, "+~-"[pick(3)]) + keys[pick(4)];
-    } else if (choice < 78) {
-      for (int event = 0; event < 3 + pick(6); ++event) {
-        if (event > 0) token += ';';
-        token += std::string(1, "+~-"[pick(3)]) + keys[pick(4)];
-      }
-    } else if (choice < 86) {
-      token =
-          "size:" + std::to_string(pick(4) == 0 ? 0 : 1 + pick(200)) + "x" + std::to_string(1 + pick(150));
-    } else if (choice < 90) {
-      token = pick(2) == 0 ? "minimize" : "restore";
-    } else if (choice < 94) {
-      token = "move:" + std::to_string(pick(3) == 0 ? 40000 + pick(20000) : pick(500)) + "," +
-              std::to_string(pick(300));
-    } else {
-      token = pick(2) == 0 ? "hide" : "show";
-    }
-    script += token + ' ';
-    --passes;
-  }
-  return script;
-}
 
 bool KeepText(void* context, const char* text, std::size_t size) {
   static_cast<std::string*>(context)->append(text, size);
@@ -154,36 +89,16 @@ class RunTest : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(previous_); }
 
-  // The real demo driven by the script over the headless backend of the given client area and
-  // depth, its clock jittering, recorded until the script's end or the demo's; the recording read
-  // back.
+  // The real demo driven by the script, recorded on a machine of the given client area and depth
+  // whose clock jitters from the seed.
   static replay::Script Record(const std::string& scriptText, std::uint32_t width, std::uint32_t height,
                                std::uint32_t depth, std::uint32_t seed) {
-    replay::Script script;
-    std::string error;
-    EXPECT_TRUE(replay::ScriptReader(&script).ReadText("random.txt", scriptText, &error)) << error;
-    std::string text;
-    {
-      platform::ResetWindowServices();
-      platform::HeadlessBackend headless({.width = width, .height = height, .bitsPerPixel = depth});
-      JitteryClock machine(headless, seed);
-      replay::ReplayingBackend scripted(&machine, script, replay::ReplayingBackend::Pace::kNone, nullptr);
-      replay::RecordingWriter writer(&KeepText, &text);
-      replay::RecordingBackend recording(&scripted, &writer);
-      platform::InstallBackend(&recording);
-      // The demo's passes as WinMain runs them, for as many as the script describes.
-      int status = 0;
-      MSG* message = SetUpDemo(&status);
-      EXPECT_NE(message, nullptr);
-      for (std::uint64_t pass = 0; message != nullptr && pass < script.Passes() && RunPass(message); ++pass) {
-      }
-      EXPECT_TRUE(recording.Finish());
-      ReleaseDemo();
-      platform::ResetWindowServices();
-      platform::InstallBackend(nullptr);
-    }
     replay::Script recorded;
-    EXPECT_TRUE(replay::ScriptReader(&recorded).ReadText("random.rec", text, &error)) << error;
+    std::string error;
+    EXPECT_TRUE(test_common::RecordDemo(
+        scriptText, {.width = width, .height = height, .bitsPerPixel = depth, .seed = seed}, &recorded,
+        &error))
+        << error;
     EXPECT_TRUE(recorded.recorded);
     return recorded;
   }
@@ -303,7 +218,7 @@ TEST_F(RunTest, RandomRecordingsReplayFromRandomCheckpoints) {
     SCOPED_TRACE("recording " + std::to_string(recording));
     const std::uint32_t depths[] = {8, 16, 24, 32};
     // Every other run ends with Escape, the others when the recording does.
-    const std::string input = RandomScript(random, 150 + static_cast<int>(random() % 250)) +
+    const std::string input = test_common::RandomScript(random, 150 + static_cast<int>(random() % 250)) +
                               (recording % 2 == 0 ? "+esc 10*." : "");
     const replay::Script script = Record(input, 40 + random() % 160, 30 + random() % 120,
                                          depths[recording % 4], static_cast<std::uint32_t>(random()));
