@@ -105,9 +105,13 @@ var PagePlayer = (function() {
       opened = true;
       document.getElementById('player').hidden = false;
     };
+    const position = document.getElementById('position');
+    const playback = document.getElementById('playback');
     module.playerPosition = (page, progress, seconds, totalSeconds, paused, seeking) => {
-      document.getElementById('position').textContent = page;
-      document.getElementById('playback').textContent = progress + (seeking ? ' seeking' : '');
+      // Each text changes only when it says something new.
+      if (position.textContent !== page) position.textContent = page;
+      const line = progress + (seeking ? ' seeking' : '');
+      if (playback.textContent !== line) playback.textContent = line;
       bar.max = totalSeconds;
       if (!holdingBar) bar.value = seconds;
       playPause.textContent = paused ? '\u25B6' : '\u275A\u275A';

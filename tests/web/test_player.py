@@ -3,9 +3,13 @@ from its t= and paused; whatever way the player got to a pass (starting there, a
 seek bar), the canvas shows exactly the tool's picture of that pass, and #position says the pass. A
 recording chosen with the file picker plays too; a departure from the recording stops the playback
 with the tool's line in the notes, and a link or a file that holds no recording to play is refused
-there, with the title "play failed"."""
+there, with the title "play failed". The player's speed on a 10-minute recording is measured and
+printed, never asserted."""
 
+import json
+import random
 import re
+import statistics
 import subprocess
 import tempfile
 import unittest
@@ -23,6 +27,16 @@ POSITION = re.compile(r"^pass (\d+) of (\d+), (\d+\.\d\d) s$")
 PERIOD = (".", "Period", 0xBE, ".")
 LEFT = ("ArrowLeft", "ArrowLeft", 0x25, "")
 SPACE = (" ", "Space", 0x20, " ")
+END = ("End", "End", 0x23, "")
+
+# The time from each key to the change of #position that it brings, in window.seekTimes.
+SEEK_WATCH = """window.seekTimes = [];
+document.addEventListener('keydown', () => (window.keyAt = performance.now()), true);
+new MutationObserver(() => {
+  if (window.keyAt === undefined) return;
+  window.seekTimes.push(performance.now() - window.keyAt);
+  window.keyAt = undefined;
+}).observe(document.getElementById('position'), {childList: true, characterData: true, subtree: true});"""
 
 
 def press(page, key):
@@ -153,25 +167,66 @@ class PlayerPageTest(unittest.TestCase):
         self.expect_pass(shown, self.tool_picture("--frames", str(shown))[1])
         self.assertTrue(self.page.evaluate("document.getElementById('playback').textContent.endsWith(' paused')"))
 
+    def long_recording(self):
+        """The README's clip without its end, then 60,000 passes of 10 ms, turning now and then."""
+        lines = RECORDING.read_text().splitlines()[:-2]
+        for index in range(60000):
+            turn = {100: "+left;", 140: "-left;"}.get(index % 500, "")
+            lines.append(turn + ("@10100,3,450" if turn else "@10100,450"))
+        lines.append("+esc;@3127,2,514")
+        path = self.directory.name + "/long.qrec"
+        with open(path, "w") as file:
+            file.write("\n".join(lines) + "\n")
+        return path, self.passes + 60000
+
+    def test_a_long_recording_is_measured(self):
+        path, passes = self.long_recording()
+        self.page.open(places.file_url("?play&paused"))
+        self.page.wait_for("!document.getElementById('choose').hidden", PLAY_LIMIT_S, "the file picker")
+        chosen = self.page.evaluate("performance.now()")
+        self.choose(path)
+        self.page.wait_for("document.getElementById('position').textContent.startsWith('pass 1 of ')", PLAY_LIMIT_S,
+                           "the first pass")
+        opened = self.page.evaluate("performance.getEntriesByName('first-frame')[0].startTime") - chosen
+        self.page.evaluate(SEEK_WATCH)
+        press(self.page, END)
+        self.page.wait_for("document.getElementById('position').textContent.startsWith('pass %d of ')" % passes,
+                           PLAY_LIMIT_S, "the last pass")
+        at_end = self.page.evaluate("window.seekTimes[0]")
+        generator = random.Random(25)
+        for _ in range(40):
+            digit = str(generator.randrange(10))
+            press(self.page, (digit, "Digit" + digit, 0x30 + int(digit), digit))
+            self.browser.pump(0.1)
+        seeks = self.page.evaluate("window.seekTimes.slice(1)")
+        measures = {"passes": passes, "opened_ms": round(opened, 1), "end_after_open_ms": round(at_end, 1), "seeks": len(seeks),
+                    "seek_median_ms": round(statistics.median(seeks), 1), "seek_worst_ms": round(max(seeks), 1)}
+        print("\nmeasured: " + json.dumps(measures))
+
     def test_what_cannot_be_played_is_refused(self):
         good = self.link
         script = self.directory.name + "/script.txt"
         with open(script, "w") as file:
             file.write("30*. +left 12*. -left\n")
+        # Refused by its size alone, never read: it holds nothing.
+        large = self.directory.name + "/large.qrec"
+        with open(large, "wb") as file:
+            file.truncate((64 << 20) + 1)
         cases = [
-            ("#run=", "quorvane3: the link holds no run: nothing follows #run="),
-            ("#run=ab+c", 'quorvane3: the link\'s run is not base64url: character 3 is "+"'),
-            (good[:len(good) // 8 * 4], "quorvane3: the link's run is not DEFLATE data, or is cut short"),
-            (good + "&t=soon", 'quorvane3: bad value "soon" for t: expected seconds from 0 to 100000000'),
-            ("?play", "quorvane3: only a recording can be played: this script was written by hand"),
+            ("#run=", None, "quorvane3: the link holds no run: nothing follows #run="),
+            ("#run=ab+c", None, 'quorvane3: the link\'s run is not base64url: character 3 is "+"'),
+            (good[:len(good) // 8 * 4], None, "quorvane3: the link's run is not DEFLATE data, or is cut short"),
+            (good + "&t=soon", None, 'quorvane3: bad value "soon" for t: expected seconds from 0 to 100000000'),
+            ("?play", script, "quorvane3: only a recording can be played: this script was written by hand"),
+            ("?play", large, 'quorvane3: the input "large.qrec" is too large: at most 64 MiB of input are read'),
         ]
-        for address, said in cases:
-            with self.subTest(address[:20]):
+        for address, chosen, said in cases:
+            with self.subTest(chosen or address[:20]):
                 self.page.close()
                 self.page = self.browser.new_page(900, 800)
                 self.page.open(places.file_url(address))
-                if address == "?play":
-                    self.choose(script)
+                if chosen:
+                    self.choose(chosen)
                 self.page.wait_for("document.title === 'play failed'", PLAY_LIMIT_S, "the refusal")
                 notes = self.page.evaluate("document.getElementById('notes').textContent")
                 self.assertTrue(notes.startswith(said), notes)
