@@ -114,7 +114,7 @@ var PagePlayer = (function() {
       if (playback.textContent !== line) playback.textContent = line;
       bar.max = totalSeconds;
       if (!holdingBar) bar.value = seconds;
-      playPause.textContent = paused ? '\u25B6' : '\u275A\u275A';
+      playPause.textContent = paused ? '\u25B6' : '\u25AE\u25AE';
       playPause.setAttribute('aria-label', paused ? 'Play' : 'Pause');
     };
   }

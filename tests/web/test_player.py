@@ -18,6 +18,7 @@ import devtools
 import picture
 import places
 from test_capture import CAPTURE_LIMIT_S
+from test_demo import GAMEPADS
 
 RECORDING = places.SOURCE_DIR / "docs" / "demo.qrec"
 PLAY_LIMIT_S = 60
@@ -137,6 +138,26 @@ class PlayerPageTest(unittest.TestCase):
             self.page.evaluate("document.querySelector('[data-control=faster]').click()")
         self.page.wait_for("document.getElementById('playback').textContent.endsWith(' 4x paused')", PLAY_LIMIT_S,
                            "four times the speed")
+
+    def tap_button(self, button):
+        self.page.evaluate("window.pad(0).buttons[%d].pressed = true" % button)
+        self.browser.pump(0.1)
+        self.page.evaluate("window.pad(0).buttons[%d].pressed = false" % button)
+
+    def test_a_gamepads_start_pauses_and_its_shoulders_seek(self):
+        self.page.before_load(GAMEPADS)
+        self.page.open(places.file_url(self.link + "&t=1"))
+        self.page.wait_for("/^pass \\d+ of \\d+, [2-9]/.test(document.getElementById('position').textContent)",
+                           PLAY_LIMIT_S, "the playback to pass 2 s")
+        self.tap_button(9)  # Start
+        self.page.wait_for("document.getElementById('playback').textContent.endsWith(' paused')", PLAY_LIMIT_S,
+                           "the pause")
+        self.browser.pump(0.1)
+        paused, seconds = self.position()
+        self.tap_button(5)  # the right shoulder
+        self.page.wait_for("!document.getElementById('position').textContent.startsWith('pass %d of ')" % paused,
+                           PLAY_LIMIT_S, "the seek")
+        self.assertAlmostEqual(self.position()[1] - seconds, 5, delta=0.05)
 
     def test_a_chosen_recording_plays(self):
         self.page.open(places.file_url("?play&t=3&paused"))
