@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 #include "platform/backends/web_backend.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"

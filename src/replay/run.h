@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/demo_state.h"
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/pixels/display_palette.h"
 #include "platform/win32/window_services.h"

@@ -177,8 +177,8 @@ bool WebBackend::PollEvent(Event* event) {
   return true;
 }
 
-void WebBackend::Present(const Frame& frame) {
-  if (frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
+bool WebBackend::Present(const Frame& frame) {
+  if (frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return false;
   const std::size_t count = std::size_t{frame.width} * frame.height;
   if (rgba_.size() < count) rgba_.resize(count);
   // Each palette entry as the canvas's RGBA bytes, read as one little-endian word.
@@ -197,6 +197,7 @@ void WebBackend::Present(const Frame& frame) {
   WebShowFrame(rgba_.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
                static_cast<int>(scale_), static_cast<int>(changed.x), static_cast<int>(changed.y),
                static_cast<int>(changed.width), static_cast<int>(changed.height));
+  return false;
 }
 
 void WebBackend::ShowMessageBox(const char* caption, const char* text) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "forwarding_backend.h"
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/directdraw/direct_draw.h"
 #include "platform/pixels/pixel_format.h"
@@ -27,13 +27,12 @@ namespace {
 // Passes everything on to the headless backend, keeps the frame shown last, and holds each frame
 // that says where it differs against it: the earlier frame must be the one shown last, and the
 // marked pieces exactly the ones that differ from it.
-class ChangeCheckingBackend final : public test_common::ForwardingBackend {
+class ChangeCheckingBackend final : public platform::ForwardingBackend {
  public:
   explicit ChangeCheckingBackend(platform::HeadlessBackend& inner) : ForwardingBackend(inner) {}
 
-  bool TakesFrameChanges() const override { return true; }
-
-  void Present(const platform::Frame& frame) override {
+  // Shows every frame, and takes the changes since it, as the window does.
+  bool Present(const platform::Frame& frame) override {
     EXPECT_GT(frame.number, shownNumber_) << "frame numbers go up";
     lastKnown_ = frame.changes != nullptr;
     if (lastKnown_) {
@@ -48,6 +47,7 @@ class ChangeCheckingBackend final : public test_common::ForwardingBackend {
     shownWidth_ = frame.width;
     shownHeight_ = frame.height;
     ForwardingBackend::Present(frame);
+    return true;
   }
 
   // Whether the last frame came with its changes, and how many frames did.

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
