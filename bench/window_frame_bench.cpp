@@ -18,9 +18,9 @@
 #include "allocation_counter.h"
 #include "app/render_frame.h"
 #include "demo_scene.h"
+#include "platform/backends/sdl/sdl_backend.h"
 #include "platform/seam/backend.h"
 #include "platform/seam/forwarding_backend.h"
-#include "platform/backends/sdl/sdl_backend.h"
 
 namespace {
 

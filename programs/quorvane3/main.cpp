@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/seam/backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/window_services.h"
 #include "programs/quorvane3/demo_options.h"
 #include "programs/quorvane3/screenshot_file.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/seam/forwarding_backend.h"
 #include "platform/backends/headless_backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "platform/win32/window_services.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"

@@ -54,6 +54,8 @@ std::uint32_t VirtualKey(std::string_view key, std::string_view code) {
     if (IsAsciiLetter(c)) return static_cast<std::uint32_t>(c & ~0x20);  // upper case
     if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c);
     if (c == ' ') return VK_SPACE;
+    if (c == '.') return VK_OEM_PERIOD;
+    if (c == ',') return VK_OEM_COMMA;
   }
   if (code.size() == 4 && code.starts_with("Key") && IsAsciiLetter(code[3]))
     return static_cast<std::uint32_t>(code[3]);
@@ -85,6 +87,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
   event.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
   event.virtualKey = virtualKey;
   event.alt = key->altKey != 0;
+  event.shift = key->shiftKey != 0;
   event.repeat = type == EMSCRIPTEN_EVENT_KEYDOWN && key->repeat != 0;
   auto* web = static_cast<WebBackend*>(backend);
   web->Queue(event);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/seam/backend.h"
 #include "platform/screen/screen.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/win32_types.h"
 
 namespace platform {

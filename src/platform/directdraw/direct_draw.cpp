@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
-#include "platform/seam/backend.h"
 #include "platform/directdraw/blitter.h"
 #include "platform/directdraw/drawing_device.h"
-#include "platform/win32/fault_injection.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/seam/backend.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
 
 namespace {

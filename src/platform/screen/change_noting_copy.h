@@ -28,8 +28,8 @@ class ChangeNotingCopy {
   // pieces that differed. Every row's marks are made afresh: the pieces outside the copy are
   // unmarked. Only after Prepare returned true, for a copy within the screen that it was told of;
   // the copy and the screen do not overlap.
-  void Copy(std::uint8_t* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top, const std::uint8_t* from,
-            std::size_t fromPitch, std::size_t bytes, std::uint32_t rows);
+  void Copy(std::uint8_t* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top,
+            const std::uint8_t* from, std::size_t fromPitch, std::size_t bytes, std::uint32_t rows);
 
   // The pieces that the last copy marked, as the changes since the frame numbered `since`.
   FrameChanges Changes(std::uint64_t since) const;

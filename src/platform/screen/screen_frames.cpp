@@ -21,7 +21,8 @@ bool ScreenFrames::NotesChanges(std::size_t rowBytes, std::uint32_t height) {
 }
 
 void ScreenFrames::Copy(std::uint8_t* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top,
-                        const std::uint8_t* from, std::size_t fromPitch, std::size_t bytes, std::uint32_t rows) {
+                        const std::uint8_t* from, std::size_t fromPitch, std::size_t bytes,
+                        std::uint32_t rows) {
   notingCopy_.Copy(screen, screenPitch, left, top, from, fromPitch, bytes, rows);
   noted_ = true;
 }

@@ -20,7 +20,9 @@ class ForwardingBackend : public Backend {
   void BeginEventPump() override { inner_.BeginEventPump(); }
   bool PollEvent(Event* event) override { return inner_.PollEvent(event); }
   bool Present(const Frame& frame) override { return inner_.Present(frame); }
-  void ShowMessageBox(const char* caption, const char* text) override { inner_.ShowMessageBox(caption, text); }
+  void ShowMessageBox(const char* caption, const char* text) override {
+    inner_.ShowMessageBox(caption, text);
+  }
   std::uint32_t DisplayBitsPerPixel() const override { return inner_.DisplayBitsPerPixel(); }
   std::uint64_t ClockFrequency() const override { return inner_.ClockFrequency(); }
   std::uint64_t ClockCount() const override { return inner_.ClockCount(); }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/fault_injection.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/timing.h"
 #include "platform_test_support.h"
 

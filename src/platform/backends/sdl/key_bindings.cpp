@@ -58,10 +58,8 @@ constexpr KeyRow kKeys[] = {
 };
 
 constexpr ControlRow kControls[] = {
-    {SDLK_F11, false, WindowControl::kFullscreen},
-    {SDLK_RETURN, true, WindowControl::kFullscreen},
-    {SDLK_KP_ENTER, true, WindowControl::kFullscreen},
-    {SDLK_F12, false, WindowControl::kScreenshot},
+    {SDLK_F11, false, WindowControl::kFullscreen},         {SDLK_RETURN, true, WindowControl::kFullscreen},
+    {SDLK_KP_ENTER, true, WindowControl::kFullscreen},     {SDLK_F12, false, WindowControl::kScreenshot},
     {SDLK_PRINTSCREEN, false, WindowControl::kScreenshot},
 };
 

@@ -81,7 +81,8 @@ bool SdlBackend::Present(const Frame& frame) {
 void SdlBackend::ShowMessageBox(const char* caption, const char* text) {
   const char* title = caption != nullptr ? caption : "";
   const char* message = text != nullptr ? text : "";
-  if (StartVideo() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, message, window_.Window()) == 0)
+  if (StartVideo() &&
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, message, window_.Window()) == 0)
     return;
   std::fprintf(stderr, "%s: %s\n", title, message);
 }

@@ -77,8 +77,8 @@ class SdlWindow {
   std::uint32_t FullscreenScale(int display) const;
 
   Settings settings_;
-  std::uint32_t scale_ = 1;     // the scale now: the settings', or the fullscreen one
-  bool scaleChanged_ = false;   // the stand-in is still to hear of the client area at a new scale
+  std::uint32_t scale_ = 1;    // the scale now: the settings', or the fullscreen one
+  bool scaleChanged_ = false;  // the stand-in is still to hear of the client area at a new scale
   SDL_Window* window_ = nullptr;
   bool videoTried_ = false;
   bool videoReady_ = false;

@@ -17,11 +17,25 @@ TEST(KeyBindingsTest, RowsGiveEachKeyItsVirtualKey) {
     WPARAM virtualKey;
   };
   const Case cases[] = {
-      {SDLK_a, 'A'},         {SDLK_z, 'Z'},         {SDLK_0, '0'},          {SDLK_9, '9'},
-      {SDLK_F1, VK_F1},      {SDLK_F12, VK_F12},    {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_1, VK_NUMPAD0 + 1},
-      {SDLK_KP_9, VK_NUMPAD0 + 9}, {SDLK_SPACE, VK_SPACE}, {SDLK_HOME, VK_HOME}, {SDLK_END, VK_END},
-      {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_COMMA, VK_OEM_COMMA}, {SDLK_BACKSPACE, VK_BACK},
-      {SDLK_KP_ENTER, VK_RETURN}, {SDLK_RSHIFT, VK_SHIFT}, {SDLK_CAPSLOCK, 0}, {SDLK_SEMICOLON, 0},
+      {SDLK_a, 'A'},
+      {SDLK_z, 'Z'},
+      {SDLK_0, '0'},
+      {SDLK_9, '9'},
+      {SDLK_F1, VK_F1},
+      {SDLK_F12, VK_F12},
+      {SDLK_KP_0, VK_NUMPAD0},
+      {SDLK_KP_1, VK_NUMPAD0 + 1},
+      {SDLK_KP_9, VK_NUMPAD0 + 9},
+      {SDLK_SPACE, VK_SPACE},
+      {SDLK_HOME, VK_HOME},
+      {SDLK_END, VK_END},
+      {SDLK_PERIOD, VK_OEM_PERIOD},
+      {SDLK_COMMA, VK_OEM_COMMA},
+      {SDLK_BACKSPACE, VK_BACK},
+      {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_RSHIFT, VK_SHIFT},
+      {SDLK_CAPSLOCK, 0},
+      {SDLK_SEMICOLON, 0},
   };
   for (const Case& test : cases)
     EXPECT_EQ(platform::VirtualKeyOf(platform::DefaultKeyBindings(), test.key), test.virtualKey)
