@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdint>
 
-#include "platform/backends/sdl/key_bindings.h"
+#include "platform/backends/sdl/key_table.h"
 #include "platform/seam/backend.h"
 
 struct SDL_KeyboardEvent;
@@ -46,7 +46,7 @@ class SdlEvents {
   // asks for now (only its first press asks).
   bool TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* control);
 
-  const KeyBindings& bindings_ = DefaultKeyBindings();
+  const KeyTable& bindings_ = DefaultKeyTable();
   bool filtering_ = false;
   bool windowClosed_ = false;  // SDL follows a window's close request with a quit: report one Close
   // A control whose key needs Alt had its press taken: that key's release is the window's too.

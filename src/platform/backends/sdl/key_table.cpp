@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/key_bindings.h"
+#include "platform/backends/sdl/key_table.h"
 
 #include <SDL.h>
 
@@ -63,13 +63,13 @@ constexpr ControlRow kControls[] = {
     {SDLK_PRINTSCREEN, false, WindowControl::kScreenshot},
 };
 
-constexpr KeyBindings kDefaultBindings{kKeys, kControls};
+constexpr KeyTable kDefaultTable{kKeys, kControls};
 
 }  // namespace
 
-const KeyBindings& DefaultKeyBindings() { return kDefaultBindings; }
+const KeyTable& DefaultKeyTable() { return kDefaultTable; }
 
-std::uint32_t VirtualKeyOf(const KeyBindings& bindings, SdlKey key) {
+std::uint32_t VirtualKeyOf(const KeyTable& bindings, SdlKey key) {
   for (const KeyRow& row : bindings.keys)
     if (key >= row.firstKey && key <= row.lastKey)
       return row.firstVirtualKey + static_cast<std::uint32_t>(key - row.firstKey);

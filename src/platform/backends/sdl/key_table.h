@@ -37,7 +37,7 @@ struct ControlRow {
   WindowControl control;
 };
 
-struct KeyBindings {
+struct KeyTable {
   std::span<const KeyRow> keys;
   std::span<const ControlRow> controls;
 };
@@ -45,9 +45,9 @@ struct KeyBindings {
 // The window's rows: letters, digits, function keys, the keypad, the arrows and the other named
 // keys as the virtual keys of the same names; F11 and Alt+Enter toggle fullscreen, F12 and Print
 // take a screenshot.
-const KeyBindings& DefaultKeyBindings();
+const KeyTable& DefaultKeyTable();
 
 // The virtual key of an SDL key, or 0 for a key that the window does not pass on.
-std::uint32_t VirtualKeyOf(const KeyBindings& bindings, SdlKey key);
+std::uint32_t VirtualKeyOf(const KeyTable& bindings, SdlKey key);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl/key_bindings.h"
+#include "platform/backends/sdl/key_table.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,14 +38,14 @@ TEST(KeyBindingsTest, RowsGiveEachKeyItsVirtualKey) {
       {SDLK_SEMICOLON, 0},
   };
   for (const Case& test : cases)
-    EXPECT_EQ(platform::VirtualKeyOf(platform::DefaultKeyBindings(), test.key), test.virtualKey)
+    EXPECT_EQ(platform::VirtualKeyOf(platform::DefaultKeyTable(), test.key), test.virtualKey)
         << SDL_GetKeyName(test.key);
 }
 
 // A key in two rows would be shadowed by the first; a control row's key is either the window's
 // whatever is held, or only with Alt, never both.
 TEST(KeyBindingsTest, NoKeyIsBoundTwice) {
-  const platform::KeyBindings& bindings = platform::DefaultKeyBindings();
+  const platform::KeyTable& bindings = platform::DefaultKeyTable();
   for (std::size_t first = 0; first < bindings.keys.size(); ++first) {
     const platform::KeyRow& row = bindings.keys[first];
     EXPECT_LE(row.firstKey, row.lastKey);
