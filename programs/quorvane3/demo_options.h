@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 
 namespace demo {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/window_services.h"
 #include "programs/quorvane3/demo_config.h"
 #include "programs/quorvane3/demo_options.h"

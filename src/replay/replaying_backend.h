@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "replay/script.h"
 #include "replay/shown_time.h"
 
 namespace replay {
 
-class ReplayingBackend final : public platform::Backend {
+class ReplayingBackend final : public platform::ForwardingBackend {
  public:
   // How a replay departed from its recording.
   enum class Departure : std::uint8_t {
@@ -90,14 +90,11 @@ class ReplayingBackend final : public platform::Backend {
   void ShowWindow(bool show) override;
   void BeginEventPump() override;
   bool PollEvent(platform::Event* event) override;
-  void Present(const platform::Frame& frame) override;
-  bool TakesFrameChanges() const override { return inner_->TakesFrameChanges(); }
-  void ShowMessageBox(const char* caption, const char* text) override;
+  bool Present(const platform::Frame& frame) override;
   std::uint32_t DisplayBitsPerPixel() const override;
   std::uint64_t ClockFrequency() const override;
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
-  void ReportOutOfMemory(const char* what) override;
 
  private:
   bool Playing() const { return pace_ != Pace::kNone; }
@@ -106,10 +103,10 @@ class ReplayingBackend final : public platform::Backend {
   // of the window is followed.
   void WatchPlayer();
   // Shows the frame in the wrapped window: a playback shows it whole, shrunk to fit the window.
-  void Show(const platform::Frame& frame);
+  // Returns what the wrapped window's present says.
+  bool Show(const platform::Frame& frame);
   void WaitForPlayer();
 
-  platform::Backend* inner_;
   const Script& script_;
   Script::Player player_;
   Pace pace_;

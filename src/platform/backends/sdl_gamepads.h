@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 #include "platform/backends/gamepad_keys.h"
 
 struct _SDL_GameController;

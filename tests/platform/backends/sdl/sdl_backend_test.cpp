@@ -1,4 +1,4 @@
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -252,6 +252,71 @@ TEST_F(ScaledWindowTest, WindowKeysStayWithTheWindowAndF12HandsOverTheFrameOnScr
   for (std::uint32_t y = 0; y < 20; ++y)
     for (std::uint32_t x = 0; x < 30; ++x)
       ASSERT_EQ(g_received.pixels[y * 30 + x], static_cast<std::uint8_t>((y * 32 + x) * 7)) << x << ", " << y;
+}
+
+// The keys that a player of runs and a binding of keys take reach the stand-in as virtual keys,
+// pressed and released, with Shift and Alt as they were held; keys of no binding do not.
+TEST_F(ScaledWindowTest, EveryBoundKeyReachesTheStandInWithItsModifiers) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    WPARAM virtualKey;  // 0: the key does not reach the stand-in
+  };
+  const Case cases[] = {
+      {SDLK_SPACE, KMOD_NONE, VK_SPACE},
+      {SDLK_HOME, KMOD_NONE, VK_HOME},
+      {SDLK_END, KMOD_NONE, VK_END},
+      {SDLK_PERIOD, KMOD_NONE, VK_OEM_PERIOD},
+      {SDLK_COMMA, KMOD_NONE, VK_OEM_COMMA},
+      {SDLK_0, KMOD_NONE, '0'},
+      {SDLK_5, KMOD_NONE, '5'},
+      {SDLK_9, KMOD_NONE, '9'},
+      {SDLK_BACKSPACE, KMOD_NONE, VK_BACK},
+      {SDLK_LEFT, KMOD_LSHIFT, VK_LEFT},
+      {SDLK_RIGHT, KMOD_RSHIFT, VK_RIGHT},
+      {SDLK_UP, KMOD_LSHIFT, VK_UP},
+      {SDLK_DOWN, KMOD_LSHIFT | KMOD_LALT, VK_DOWN},
+      {SDLK_ESCAPE, KMOD_NONE, VK_ESCAPE},
+      {SDLK_q, KMOD_LSHIFT, 'Q'},
+      {SDLK_CAPSLOCK, KMOD_NONE, 0},
+  };
+  platform::SdlBackend backend;
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("bound keys", 40, 30, &area)) << backend.WindowFailure();
+  const Uint32 window = SDL_GetWindowID(FindWindow("bound keys"));
+  platform::Event event;
+  backend.BeginEventPump();
+  while (backend.PollEvent(&event)) {
+  }
+  for (const Case& test : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(test.key));
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event sdlEvent{};
+      sdlEvent.type = type;
+      sdlEvent.key.windowID = window;
+      sdlEvent.key.keysym.sym = test.key;
+      sdlEvent.key.keysym.mod = test.mod;
+      ASSERT_EQ(SDL_PushEvent(&sdlEvent), 1);
+    }
+    backend.BeginEventPump();
+    std::vector<platform::Event> keys;
+    while (backend.PollEvent(&event))
+      if (event.kind == platform::EventKind::KeyDown || event.kind == platform::EventKind::KeyUp)
+        keys.push_back(event);
+    if (test.virtualKey == 0) {
+      EXPECT_TRUE(keys.empty());
+      continue;
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    for (const platform::Event& key : keys) {
+      EXPECT_EQ(key.virtualKey, test.virtualKey);
+      EXPECT_EQ(key.shift, (test.mod & KMOD_SHIFT) != 0);
+      EXPECT_EQ(key.alt, (test.mod & KMOD_ALT) != 0);
+      EXPECT_FALSE(key.repeat);
+    }
+    EXPECT_EQ(keys[0].kind, platform::EventKind::KeyDown);
+    EXPECT_EQ(keys[1].kind, platform::EventKind::KeyUp);
+  }
 }
 
 // Screenshots asked for faster than they are written never hold up the loop: the window hands one
