@@ -1,6 +1,6 @@
-// The player in the window (--play): wherever it goes, with --at, the arrows and "." , F12 saves
-// the picture that the capture tool writes for that pass, and nothing of the progress bar; while
-// paused the picture stays as it is.
+// The player in the window (--play): wherever it goes, with --at, the arrows, "." and the mouse on
+// the progress bar, F12 saves the picture that the capture tool writes for that pass, and nothing
+// of the progress bar; while paused the picture stays as it is.
 
 #include <gtest/gtest.h>
 
@@ -163,6 +163,15 @@ TEST_F(PlayerWindowTest, EveryControlShowsTheCaptureToolsPictureOfItsPass) {
     ASSERT_NO_FATAL_FAILURE(Press("period"));
     ASSERT_NO_FATAL_FAILURE(Screenshot(&shot));
     ASSERT_NO_FATAL_FAILURE(Captured({"--frames", std::to_string(pass + 1)}, &expected));
+    EXPECT_EQ(Differing(shot, expected), 0u);
+  }
+  {
+    SCOPED_TRACE("a click at the progress bar's left end: the first pass");
+    ASSERT_NO_FATAL_FAILURE(
+        Xdotool({"mousemove", "--window", std::to_string(window_), "0", "595", "click", "1"}));
+    std::this_thread::sleep_for(milliseconds(kSettleMs));
+    ASSERT_NO_FATAL_FAILURE(Screenshot(&shot));
+    ASSERT_NO_FATAL_FAILURE(Captured({"--frames", "1"}, &expected));
     EXPECT_EQ(Differing(shot, expected), 0u);
   }
   ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
