@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/backends/sdl/sdl_backend.h"
+#include "player/start_options.h"
 
 namespace demo {
 
@@ -23,8 +24,11 @@ struct DemoCommandLine {
   std::string record;     // --record: the file that the run is recorded into
   std::string play;       // --play: the recording to play back
   bool timedemo = false;  // --timedemo: play it back as fast as possible and print the speed
-  std::string config;     // --config: the config file instead of the user's own; empty: none given
-  std::string error;      // for a misuse: one printable line that names the offending argument
+  double atSeconds = 0;   // --at: where the player starts, in seconds of the recorded clock
+  bool atGiven = false;
+  bool paused = false;  // --paused: the player starts paused
+  std::string config;   // --config: the config file instead of the user's own; empty: none given
+  std::string error;    // for a misuse: one printable line that names the offending argument
 };
 
 extern const char kDemoUsage[];

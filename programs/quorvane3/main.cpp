@@ -24,6 +24,7 @@
 #include "programs/quorvane3/demo_config.h"
 #include "programs/quorvane3/demo_options.h"
 #include "programs/quorvane3/screenshot_file.h"
+#include "programs/quorvane3/window_player.h"
 #include "programs/quorvane3/window_state_file.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_file.h"
@@ -119,7 +120,7 @@ bool WriteRecording(void* file, const char* text, std::size_t size) {
   return false;
 }
 
-// What a playback saw: whether it departed from its recording of `passes` passes. A playback that
+// What a timedemo saw: whether it departed from its recording of `passes` passes. A timedemo that
 // departs says so once and plays on; the demo then ends with status 1.
 class Playback final : public replay::ReplayingBackend::Listener {
  public:
@@ -237,15 +238,31 @@ int main(int argc, char** argv) {
   settings.screenshot = &SaveScreenshot;
   // A recording made on a larger screen is shown shrunk, in a window that fits this one.
   settings.fitScreen = !command.play.empty();
+  if (!command.play.empty() && !command.timedemo) {
+    // The player: the demo runs inside it, and the window shows its pictures at their own depth,
+    // its progress bar followed by the mouse.
+    settings.bitsPerPixel = playback.window.bitsPerPixel;
+    settings.pointer = true;
+    platform::SdlBackend window(settings);
+    HandleStopSignals();
+    int result = 1;
+    try {
+      result = demo::PlayInWindow(window, playback, player::StartOptions{command.atSeconds, command.paused},
+                                  "font.bmp");
+    } catch (const std::bad_alloc&) {
+      std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);
+      result = 1;
+    }
+    if (!window.WindowFailure().empty())
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", window.WindowFailure().c_str());
+    return result;
+  }
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
   replay::RecordingWriter writer(&WriteRecording, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
   Playback watch(playback.Passes());
-  replay::ReplayingBackend replaying(
-      &backend, playback,
-      command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
-      &watch);
+  replay::ReplayingBackend replaying(&backend, playback, replay::ReplayingBackend::Pace::kFastest, &watch);
   platform::Backend* demoBackend = !command.record.empty() ? static_cast<platform::Backend*>(&recording)
                                    : !command.play.empty() ? static_cast<platform::Backend*>(&replaying)
                                                            : &backend;
@@ -254,7 +271,7 @@ int main(int argc, char** argv) {
   int result = 1;
   try {
     result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
-    if (!command.play.empty()) replaying.WaitAtEnd();
+    if (!command.play.empty()) replaying.DemoEnded();
   } catch (const std::bad_alloc&) {
     // The places that can run on without the memory do; anywhere else the demo ends, saying why.
     std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);

@@ -1,22 +1,10 @@
 #include "replay/replaying_backend.h"
 
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-
 #include "platform/pixels/shrunk_frame.h"
 #include "platform/win32/win32_types.h"
 #include "replay/run_hash.h"
-#include "support/program_identity.h"
 
 namespace replay {
-namespace {
-
-// How often a playback looks at the window while it waits: for a pass's time, or for the player
-// at the end.
-constexpr std::uint32_t kWaitingPauseMilliseconds = 20;
-
-}  // namespace
 
 std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesLeft) {
   switch (how) {
@@ -32,12 +20,7 @@ std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesL
 
 ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace,
                                    Listener* listener)
-    : ForwardingBackend(*inner),
-      script_(script),
-      player_(script),
-      pace_(pace),
-      listener_(listener),
-      shownTime_(script.recorded ? script.window.clockFrequency : 1, script.recorded) {}
+    : ForwardingBackend(*inner), script_(script), player_(script), pace_(pace), listener_(listener) {}
 
 ReplayingBackend::Position ReplayingBackend::Save() const {
   return Position{.player = player_,
@@ -113,31 +96,9 @@ void ReplayingBackend::BeginEventPump() {
     recordedStart_ = clock_;
   }
   Inner().BeginEventPump();
-  if (Playing()) {
-    WatchPlayer();
-    if (pace_ == Pace::kRecorded && !ended_) {
-      // The pass begins when it began in the recording, counted from the first pass, with a long
-      // gap before it shown as a short pause; the player is heard all the while.
-      if (const std::uint64_t gap = shownTime_.PassBegins(clock_ - recordedStart_); gap != 0) {
-        std::fprintf(stderr,
-                     QUORVANE_DEMO_NAME
-                     ": %.3f s went by in the recording after pass %" PRIu64
-                     " (the window was hidden, or the machine slept): played as a pause of %" PRIu64 " s\n",
-                     static_cast<double>(gap) / static_cast<double>(ClockFrequency()), passes_,
-                     ShownTime::kLongGapShownSeconds);
-      }
-      const double due = shownTime_.Seconds();
-      for (double early = due - RealSeconds(); early > 0.0005 && !stopped_; early = due - RealSeconds()) {
-        const double milliseconds = std::min(early * 1000.0 - 1.0, double{kWaitingPauseMilliseconds});
-        Inner().SleepMilliseconds(milliseconds >= 1.0 ? static_cast<std::uint32_t>(milliseconds) : 0);
-        Inner().BeginEventPump();
-        WatchPlayer();
-      }
-    }
-  }
+  if (Playing()) WatchPlayer();
   pass_ = stopped_ || ended_ ? nullptr : player_.Next();
   if (pass_ == nullptr) {
-    if (!ended_ && pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
     ended_ = true;
   } else {
     ++passes_;
@@ -183,27 +144,6 @@ void ReplayingBackend::WatchPlayer() {
   }
 }
 
-void ReplayingBackend::WaitForPlayer() {
-  if (waited_) return;
-  waited_ = true;
-  std::fprintf(stderr,
-               QUORVANE_DEMO_NAME ": the %s has ended after %" PRIu64
-                                  " passes; press Escape or close the window to leave\n",
-               passes_ < script_.Passes() ? "demo" : "recording", passes_);
-  while (!stopped_) {
-    Inner().BeginEventPump();
-    WatchPlayer();
-    // Shown again, so that a window uncovered or resized meanwhile shows the last picture.
-    if (lastFrame_.pixels != nullptr) Show(lastFrame_);
-    Inner().SleepMilliseconds(kWaitingPauseMilliseconds);
-  }
-}
-
-void ReplayingBackend::WaitAtEnd() {
-  DemoEnded();
-  if (pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
-}
-
 bool ReplayingBackend::PollEvent(platform::Event* event) {
   // A playback that the player stopped, or that has ended, closes the demo's window.
   if (Playing() && (stopped_ || ended_)) {
@@ -221,16 +161,8 @@ bool ReplayingBackend::Present(const platform::Frame& frame) {
   // After the end of a playback the window keeps the recording's last picture.
   if (Playing() && (stopped_ || ended_)) return false;
   const bool takesChanges = Show(frame);
-  lastFrame_ = frame;
-  // Shown again while the player waits, by when its changes no longer say what they said.
-  lastFrame_.changes = nullptr;
   presented_ = true;
   if (pass_ != nullptr && pass_->checked) pictureHash_ = HashFrame(frame);
-  // The last pass's picture is the one that the playback ends on.
-  if (pace_ == Pace::kRecorded && passes_ == script_.Passes()) {
-    WaitForPlayer();
-    return false;
-  }
   return takesChanges;
 }
 
@@ -267,7 +199,7 @@ std::uint64_t ReplayingBackend::ClockCount() const {
 }
 
 void ReplayingBackend::SleepMilliseconds(std::uint32_t milliseconds) {
-  // A recording's time is the recorded one; a playback keeps its pace by the recording's clock.
+  // A recording's time is the recorded one.
   if (!script_.recorded && !Playing()) Inner().SleepMilliseconds(milliseconds);
 }
 

@@ -2,7 +2,7 @@
 // A backend that replays a script or a recording through the one it wraps: each pass's events come
 // from the script, and in a recording every clock reading is the recorded one, so the demo draws
 // exactly what it drew then. The wrapped backend shows the frames: the headless one for the
-// capture tool, the real window for playback. A recording's checks are compared as the replay
+// capture tool, the real window for a timedemo. A recording's checks are compared as the replay
 // reaches them.
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include "platform/seam/forwarding_backend.h"
 #include "replay/script.h"
-#include "replay/shown_time.h"
 
 namespace replay {
 
@@ -34,11 +33,10 @@ class ReplayingBackend final : public platform::ForwardingBackend {
     ~Listener() = default;
   };
 
-  // How a recording is played in a real window.
+  // How a recording is played.
   enum class Pace : std::uint8_t {
-    kNone,      // the capture tool: no waiting at all, on the wrapped backend's own clock
-    kRecorded,  // at the pace that the recording was made at
-    kFastest,   // as fast as the machine allows
+    kNone,     // the capture tool: no waiting at all, on the wrapped backend's own clock
+    kFastest,  // a timedemo in a real window: as fast as the machine allows
   };
 
   // The listener, when there is one, must outlive the replay.
@@ -81,9 +79,6 @@ class ReplayingBackend final : public platform::ForwardingBackend {
   // pass's check, and a recording that goes on after that pass (unless the player stopped the
   // playback) is a departure.
   void DemoEnded();
-  // Once the demo has ended: a playback at the recorded pace waits for Escape or the window's
-  // close if it did not wait at the recording's end already.
-  void WaitAtEnd();
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
                   platform::ClientArea* area) override;
@@ -105,7 +100,6 @@ class ReplayingBackend final : public platform::ForwardingBackend {
   // Shows the frame in the wrapped window: a playback shows it whole, shrunk to fit the window.
   // Returns what the wrapped window's present says.
   bool Show(const platform::Frame& frame);
-  void WaitForPlayer();
 
   const Script& script_;
   Script::Player player_;
@@ -119,20 +113,17 @@ class ReplayingBackend final : public platform::ForwardingBackend {
   std::uint64_t checksHeld_ = 0;
   std::uint64_t pictureHash_ = 0;  // of the last frame presented in the pass under way
   bool presented_ = false;
-  // Playback: the real clock, where the recording's pace is held against it, and the stop.
+  // Playback: the real clock, and the stop.
   std::uint64_t realStart_ = 0;
   std::uint64_t recordedStart_ = 0;
-  ShownTime shownTime_;  // when each pass is due, counted from realStart_
   mutable std::uint64_t realDrawing_ = 0;
   mutable std::uint64_t realLastRead_ = 0;
   mutable bool passRead_ = false;
   bool passChecked_ = false;
   const std::vector<std::uint64_t> noReadings_;
-  platform::Frame lastFrame_;
   platform::ClientArea window_;       // the wrapped window's, in a playback
   std::vector<std::uint8_t> shrunk_;  // the last frame shown shrunk
   bool stopped_ = false;
-  bool waited_ = false;
   bool ended_ = false;  // every pass of the script has been handed out
   bool closeSent_ = false;
   bool demoEnded_ = false;

@@ -62,6 +62,28 @@ TEST(DemoOptionsTest, RecordingsInBothSpellings) {
   }
 }
 
+// Where the player starts, and whether paused: only with --play, and not with --timedemo.
+TEST(DemoOptionsTest, ThePlayersStart) {
+  struct Case {
+    std::vector<std::string> arguments;
+    double atSeconds;
+    bool paused;
+  };
+  const Case cases[] = {
+      {{"--play", "run.txt"}, 0, false},
+      {{"--play", "run.txt", "--at", "83.5"}, 83.5, false},
+      {{"--at=0", "--paused", "--play", "run.txt"}, 0, true},
+      {{"--play", "run.txt", "--at", "2", "--at", "100000000"}, 100000000, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    EXPECT_EQ(command.atSeconds, test.atSeconds);
+    EXPECT_EQ(command.paused, test.paused);
+  }
+}
+
 TEST(DemoOptionsTest, TheConfigFileInBothSpellings) {
   struct Case {
     std::vector<std::string> arguments;
@@ -167,6 +189,16 @@ TEST(DemoOptionsTest, MisuseNamesTheArgument) {
       {{"--config="}, "--config needs a file"},
       {{"--record", "a.txt", "--play=b.txt"}, "--record and --play do not go together"},
       {{"--timedemo"}, "--timedemo needs --play FILE"},
+      {{"--at", "3"}, "--at needs --play FILE"},
+      {{"--paused", "--record", "a.txt"}, "--paused needs --play FILE"},
+      {{"--play", "a.txt", "--timedemo", "--at", "3"}, "--at does not go with --timedemo"},
+      {{"--paused", "--play", "a.txt", "--timedemo"}, "--paused does not go with --timedemo"},
+      {{"--play", "a.txt", "--at"}, "--at needs a value"},
+      {{"--play", "a.txt", "--at", "-1"}, "bad value \"-1\" for --at: give seconds from 0 to 100000000"},
+      {{"--play", "a.txt", "--at", "1:30"}, "bad value \"1:30\" for --at: give seconds from 0 to 100000000"},
+      {{"--play", "a.txt", "--at=100000000.5"},
+       "bad value \"100000000.5\" for --at: give seconds from 0 to 100000000"},
+      {{"--paused=1", "--play", "a.txt"}, "unknown option \"--paused=1\""},
       {{"--scale", "00005"}, "bad value \"00005\" for --scale: give a whole number from 1 to 4"},
       {{"--scale", "4294967297"}, "bad value \"4294967297\" for --scale: give a whole number from 1 to 4"},
       {{"--sc\x1B[2Jale\n"}, "unknown option \"--sc\\x1B[2Jale\\x0A\""},

@@ -15,7 +15,9 @@ SdlBackend::SdlBackend(const Settings& settings)
     : bitsPerPixel_(settings.bitsPerPixel),
       window_(SdlWindow::Settings{settings.scale, settings.width, settings.height, settings.scaleChosen,
                                   settings.fullscreen, settings.fitScreen}),
-      screenshots_(settings.screenshot) {}
+      screenshots_(settings.screenshot) {
+  if (settings.pointer) events_.FollowPointer();
+}
 
 SdlBackend::~SdlBackend() {
   presenter_.StopWatching();

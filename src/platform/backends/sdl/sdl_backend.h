@@ -47,6 +47,9 @@ class SdlBackend final : public Backend {
     // Shrink the first size asked for (not one given here) by the smallest whole number that fits
     // it into the display's usable area, for a picture that the window shows shrunk as much.
     bool fitScreen = false;
+    // Keep the pointer's events for TakePointer (a player's progress bar); the stand-in never
+    // hears of them.
+    bool pointer = false;
     // Where F12 and the Print key send the frame on screen; null: those keys do nothing.
     ScreenshotSink screenshot = nullptr;
   };
@@ -72,6 +75,14 @@ class SdlBackend final : public Backend {
   std::uint64_t ClockFrequency() const override;
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
+
+  // The oldest pointer event that the window took since the last call, with Settings::pointer.
+  bool TakePointer(PointerEvent* event) { return events_.TakePointer(event); }
+  // Draws the overlay over the frames of the next presents, or none (sdl_presenter.h).
+  void SetOverlay(const SdlPresenter::Overlay* overlay) { presenter_.SetOverlay(overlay); }
+  // Whether the window's picture may have been changed by the window system since the last
+  // present (uncovered, resized): a program that presents only on a change presents again then.
+  bool PictureLost() const { return presenter_.PictureLost(); }
 
   // Why the last OpenWindow failed, as one printable line; empty when it did not fail.
   const std::string& WindowFailure() const;

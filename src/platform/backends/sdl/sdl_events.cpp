@@ -45,6 +45,27 @@ bool SdlEvents::TakeCloseRequest(Event* event) {
   return true;
 }
 
+bool SdlEvents::TakePointer(PointerEvent* event) {
+  if (pointerCount_ == 0) return false;
+  *event = pointer_[pointerFirst_];
+  pointerFirst_ = (pointerFirst_ + 1) % pointer_.size();
+  --pointerCount_;
+  return true;
+}
+
+void SdlEvents::KeepPointer(const PointerEvent& event) {
+  if (pointerCount_ > 0) {
+    PointerEvent& last = pointer_[(pointerFirst_ + pointerCount_ - 1) % pointer_.size()];
+    if ((last.kind == PointerEvent::Kind::kMoved && event.kind == PointerEvent::Kind::kMoved) ||
+        pointerCount_ == pointer_.size()) {
+      last = event;
+      return;
+    }
+  }
+  pointer_[(pointerFirst_ + pointerCount_) % pointer_.size()] = event;
+  ++pointerCount_;
+}
+
 bool SdlEvents::TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* control) {
   const bool pressed = key.type == SDL_KEYDOWN;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
@@ -90,6 +111,19 @@ bool SdlEvents::Next(const SdlWindow& window, Event* event, WindowControl* contr
         event->repeat = key.repeat != 0;
         return true;
       }
+      case SDL_MOUSEMOTION:
+        if (followsPointer_)
+          KeepPointer(PointerEvent{PointerEvent::Kind::kMoved, window.PicturePosition(sdlEvent.motion.x),
+                                   window.PicturePosition(sdlEvent.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (followsPointer_ && sdlEvent.button.button == SDL_BUTTON_LEFT)
+          KeepPointer(PointerEvent{sdlEvent.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::kPressed
+                                                                        : PointerEvent::Kind::kReleased,
+                                   window.PicturePosition(sdlEvent.button.x),
+                                   window.PicturePosition(sdlEvent.button.y)});
+        break;
       case SDL_QUIT:
         // The quit that follows the close of the last window is the same request.
         if (windowClosed_) {

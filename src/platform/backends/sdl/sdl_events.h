@@ -2,9 +2,13 @@
 // The window system's events as the stand-in's: SDL's key and window events translated through the
 // key bindings (the window's own keys taken out as controls), a close asked for from outside
 // (a signal), the quit that SDL sends behind a window's close request dropped, and the filter that
-// keeps a flood of auto-repeats out of SDL's queue.
+// keeps a flood of auto-repeats out of SDL's queue. The pointer (the mouse's moves and its left
+// button) is taken only for a program that asks for it, apart from the stand-in's events, so that
+// the demo and its recordings never see it.
 
+#include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/backends/sdl/key_table.h"
@@ -16,8 +20,19 @@ namespace platform {
 
 class SdlWindow;
 
+// The pointer's move, or a press or release of its left button, at (x, y) in picture pixels.
+struct PointerEvent {
+  enum class Kind : std::uint8_t { kMoved, kPressed, kReleased };
+  Kind kind = Kind::kMoved;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
 class SdlEvents {
  public:
+  // The most pointer events kept between two takings; moves that follow a move are merged into it.
+  static constexpr std::size_t kKeptPointerEvents = 16;
+
   SdlEvents() = default;
   SdlEvents(const SdlEvents&) = delete;
   SdlEvents& operator=(const SdlEvents&) = delete;
@@ -27,6 +42,11 @@ class SdlEvents {
   void FilterRepeats();
   // Takes the filter away again, before the video stops.
   void StopFiltering();
+  // From now on the pointer's events are kept for TakePointer.
+  void FollowPointer() { followsPointer_ = true; }
+  // The oldest pointer event kept, once; false when none is.
+  bool TakePointer(PointerEvent* event);
+
   // A window was opened: the close requests of the one before are over.
   void WindowOpened() { windowClosed_ = false; }
 
@@ -46,7 +66,15 @@ class SdlEvents {
   // asks for now (only its first press asks).
   bool TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* control);
 
+  // Keeps the pointer event, merging a move into a move before it; beyond kKeptPointerEvents the
+  // newest takes the last place.
+  void KeepPointer(const PointerEvent& event);
+
   const KeyTable& bindings_ = DefaultKeyTable();
+  bool followsPointer_ = false;
+  std::array<PointerEvent, kKeptPointerEvents> pointer_{};
+  std::size_t pointerFirst_ = 0;
+  std::size_t pointerCount_ = 0;
   bool filtering_ = false;
   bool windowClosed_ = false;  // SDL follows a window's close request with a quit: report one Close
   // A control whose key needs Alt had its press taken: that key's release is the window's too.

@@ -157,6 +157,14 @@ struct WindowPicture {
   }
 };
 
+// The window rectangle of the picture rows [first, end), across the visible width.
+SDL_Rect RowsRect(std::uint32_t first, std::uint32_t end, std::uint32_t scale, std::uint32_t visibleWidth,
+                  std::uint32_t windowHeight) {
+  const std::uint32_t top = std::min(first * scale, windowHeight);
+  const std::uint32_t bottom = std::min(end * scale, windowHeight);
+  return SDL_Rect{0, static_cast<int>(top), static_cast<int>(visibleWidth), static_cast<int>(bottom - top)};
+}
+
 }  // namespace
 
 SdlPresenter::~SdlPresenter() { StopWatching(); }
@@ -219,15 +227,42 @@ bool SdlPresenter::Present(const Frame& frame, SDL_Window* window, SDL_Surface* 
       frame, columns, rows, &cells,
       [picture, visibleWidth](std::uint32_t row, const std::uint8_t* from, std::uint32_t first,
                               std::uint32_t end) { picture.Show(from, row, first, end, visibleWidth); });
-  // In window pixels, cut by the window's edges.
+  // The rows that the overlay covered show the frame again (the screen, which compares with the
+  // frame alone, leaves them), unless the frame was just shown whole; then the overlay is drawn
+  // over them, as a frame of 32 bits.
+  const std::uint32_t restoredEnd = changesOnly ? std::min(coveredEnd_, rows) : 0;
+  const std::uint32_t restoredTop = std::min(coveredTop_, restoredEnd);
+  for (std::uint32_t row = restoredTop; row < restoredEnd; ++row)
+    picture.Show(frame.pixels + std::size_t{row} * frame.pitch, row, 0, columns, visibleWidth);
+  const std::uint32_t overlayTop = std::min(overlay_.top, rows);
+  const std::uint32_t overlayEnd =
+      overlay_.pixels != nullptr ? std::min(overlay_.top + overlay_.height, rows) : 0;
+  const std::uint32_t overlayColumns = std::min(overlay_.width, columns);
+  if (overlayEnd > overlayTop && overlayColumns > 0) {
+    WindowPicture overlayPicture = picture;
+    overlayPicture.frameBits = 32;
+    const std::uint32_t overlayVisible = std::min(overlayColumns * scale, visibleWidth);
+    for (std::uint32_t row = overlayTop; row < overlayEnd; ++row)
+      overlayPicture.Show(overlay_.pixels + std::size_t{row - overlayTop} * overlay_.width * 4, row, 0,
+                          overlayColumns, overlayVisible);
+    coveredTop_ = overlayTop;
+    coveredEnd_ = overlayEnd;
+  } else {
+    coveredTop_ = coveredEnd_ = 0;
+  }
+  // In window pixels, cut by the window's edges; with the rows that the overlay covered or covers.
   const std::span<const PixelRect> changed = screen_.WindowRects(scale, visibleWidth, windowHeight);
-  if (changedRects_.size() < changed.size()) changedRects_.resize(changed.size());
+  if (changedRects_.size() < changed.size() + 2) changedRects_.resize(changed.size() + 2);
   for (std::size_t index = 0; index < changed.size(); ++index) {
     const PixelRect& rect = changed[index];
     changedRects_[index] = SDL_Rect{static_cast<int>(rect.x), static_cast<int>(rect.y),
                                     static_cast<int>(rect.width), static_cast<int>(rect.height)};
   }
-  const std::size_t rectCount = changed.size();
+  std::size_t rectCount = changed.size();
+  if (restoredEnd > restoredTop)
+    changedRects_[rectCount++] = RowsRect(restoredTop, restoredEnd, scale, visibleWidth, windowHeight);
+  if (coveredEnd_ > coveredTop_)
+    changedRects_[rectCount++] = RowsRect(coveredTop_, coveredEnd_, scale, visibleWidth, windowHeight);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   const int updated = !changesOnly    ? SDL_UpdateWindowSurface(window)
                       : rectCount > 0 ? SDL_UpdateWindowSurfaceRects(window, changedRects_.data(),

@@ -6,6 +6,12 @@
 // one that the last present left until the window system may have changed it (an expose, a
 // resize, a minimise or restore), or until the picture's memory, size, layout or format changes:
 // the next present then shows its frame whole.
+//
+// Over the frame the window may lay an overlay of its own (a player's progress bar): a band of
+// rows drawn after the frame's pixels and never into them, so that the frame kept for a
+// screenshot is the frame alone. The rows that an overlay covered are converted from the frame
+// again at the next present, so that the window shows the frame whole once the overlay changes or
+// goes.
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +37,16 @@ class SdlPresenter {
     bool takesChanges = false;
   };
 
+  // A band of picture rows from `top` down, `width` x `height` pixels of 32 bits as frames hold
+  // them (blue, green, red, a byte unused) in rows `width` x 4 bytes apart, drawn over the frame's
+  // left columns; cut at the frame's and the window's edges.
+  struct Overlay {
+    const std::uint8_t* pixels = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t top = 0;
+  };
+
   SdlPresenter() = default;
   ~SdlPresenter();
   SdlPresenter(const SdlPresenter&) = delete;
@@ -46,6 +62,13 @@ class SdlPresenter {
   // then shows its frame whole.
   bool Present(const Frame& frame, SDL_Window* window, SDL_Surface* surface, std::uint32_t scale,
                Presented* presented);
+
+  // The overlay that the next presents draw over their frames (its colours read at each present),
+  // or none.
+  void SetOverlay(const Overlay* overlay) { overlay_ = overlay != nullptr ? *overlay : Overlay{}; }
+  // Whether the window system may have changed the window's picture since the last present, which
+  // the next present then shows whole.
+  bool PictureLost() const { return !surfaceTrusted_; }
 
   // The frame that the window shows, when it was kept (for a screenshot).
   const ShownFrame& Kept() const { return screen_.Shown(); }
@@ -78,6 +101,10 @@ class SdlPresenter {
   // The changed rectangles as the window system takes them; the memory grows only with the client
   // area.
   std::vector<SDL_Rect> changedRects_;
+  Overlay overlay_;
+  // The picture rows that the window shows covered by the overlay: [coveredTop_, coveredEnd_).
+  std::uint32_t coveredTop_ = 0;
+  std::uint32_t coveredEnd_ = 0;
 };
 
 }  // namespace platform

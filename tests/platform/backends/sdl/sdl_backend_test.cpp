@@ -637,6 +637,87 @@ TEST_F(ScaledWindowTest, PresentConvertsOnlyWhatChanged) {
   }
 }
 
+// An overlay (a player's progress bar) lies over the frame's rows and never in the frame: where it
+// lies the window shows its colours; where it lay before, the frame again, however the overlay moved;
+// and once it is gone the window shows the frame alone, its rows converted again from the frame
+// even when the frame itself did not change.
+TEST_F(ScaledWindowTest, AnOverlayLiesOverTheFrameAndLeavesItWholeWhenItGoes) {
+  constexpr std::uint32_t kWidth = 40;
+  constexpr std::uint32_t kHeight = 20;
+  // Overlay pixels of 32 bits, blue first: 0xRRGGBB `colour` everywhere, `width` x `rows`.
+  const auto overlayPixels = [](std::uint32_t colour, std::uint32_t width, std::uint32_t rows) {
+    std::vector<std::uint8_t> pixels(std::size_t{width} * rows * 4);
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+      pixels[at] = static_cast<std::uint8_t>(colour);
+      pixels[at + 1] = static_cast<std::uint8_t>(colour >> 8);
+      pixels[at + 2] = static_cast<std::uint8_t>(colour >> 16);
+    }
+    return pixels;
+  };
+  for (const std::uint32_t depth : {8u, 32u}) {
+    for (const std::uint32_t scale : {1u, 3u}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + ", scale " + std::to_string(scale));
+      std::mt19937 random(depth + scale);
+      TestFrame frame(kWidth, kHeight, depth, random);
+      platform::SdlBackend backend({depth, scale, kWidth * scale, kHeight * scale});
+      platform::ClientArea area;
+      ASSERT_TRUE(backend.OpenWindow("overlay", 1, 1, &area)) << backend.WindowFailure();
+      SDL_Window* window = FindWindow("overlay");
+      ASSERT_NE(window, nullptr);
+      SDL_Surface* surface = SDL_GetWindowSurface(window);
+      ASSERT_NE(surface, nullptr);
+      // What the window shows at picture pixel (x, y), read at the top-left of its block.
+      const auto shown = [&](std::uint32_t x, std::uint32_t y) {
+        return WindowColour(surface, static_cast<int>(x * scale), static_cast<int>(y * scale));
+      };
+      const auto expectRows = [&](std::uint32_t first, std::uint32_t end, std::uint32_t columns,
+                                  const char* what, auto&& colour) {
+        int wrong = 0;
+        for (std::uint32_t y = first; y < end; ++y)
+          for (std::uint32_t x = 0; x < columns; ++x)
+            if (shown(x, y) != colour(x, y) && ++wrong <= 3)
+              ADD_FAILURE() << what << ": picture pixel (" << x << ", " << y << ") shows " << std::hex
+                            << shown(x, y) << " instead of " << colour(x, y);
+        return wrong;
+      };
+      const auto ofFrame = [&](std::uint32_t x, std::uint32_t y) { return frame.Colour(x, y); };
+
+      // A band 30 pixels wide over rows 14 to 17, and the frame elsewhere.
+      const std::vector<std::uint8_t> first = overlayPixels(0x20C040, 30, 4);
+      const platform::SdlPresenter::Overlay low{first.data(), 30, 4, 14};
+      backend.SetOverlay(&low);
+      backend.Present(frame.View());
+      EXPECT_EQ(expectRows(14, 18, 30, "the first overlay", [](auto, auto) { return 0x20C040u; }), 0);
+      EXPECT_EQ(
+          expectRows(14, 18, kWidth, "beside the overlay",
+                     [&](std::uint32_t x, std::uint32_t y) { return x < 30 ? 0x20C040u : ofFrame(x, y); }),
+          0);
+      EXPECT_EQ(expectRows(0, 14, kWidth, "above the overlay", ofFrame), 0);
+      EXPECT_EQ(expectRows(18, kHeight, kWidth, "below the overlay", ofFrame), 0);
+
+      // The frame changes under the overlay, which moves up: the rows it left show the frame.
+      *frame.At(5, 15) ^= 0x5A;
+      const std::vector<std::uint8_t> second = overlayPixels(0xE0A010, kWidth, 3);
+      const platform::SdlPresenter::Overlay higher{second.data(), kWidth, 3, 10};
+      backend.SetOverlay(&higher);
+      backend.Present(frame.View());
+      EXPECT_EQ(expectRows(10, 13, kWidth, "the moved overlay", [](auto, auto) { return 0xE0A010u; }), 0);
+      EXPECT_EQ(expectRows(13, kHeight, kWidth, "the rows it left", ofFrame), 0);
+
+      // Gone, with the same frame: only the rows that it covered are converted again.
+      ASSERT_NO_FATAL_FAILURE(Scribble(window));
+      backend.SetOverlay(nullptr);
+      backend.Present(frame.View());
+      EXPECT_EQ(expectRows(10, 13, kWidth, "where the overlay was", ofFrame), 0);
+      EXPECT_EQ(expectRows(0, 10, kWidth, "the rows never covered", [](auto, auto) { return 0x010203u; }), 0);
+      // And the window, made whole, shows the frame alone.
+      ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, SDL_WINDOWEVENT_EXPOSED));
+      backend.Present(frame.View());
+      EXPECT_EQ(WrongWindowPixels(window, frame, scale), 0);
+    }
+  }
+}
+
 // Random scripts of frames with few or many changes, resizes of the window (announced or not),
 // frames of another size than the window's, lost pictures with the window system's events, and
 // the same frame again, at every depth and scale: after every present the window shows what a whole
