@@ -1,9 +1,12 @@
 #include "programs/quorvane3/demo_options.h"
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "replay/run_link.h"
 #include "support/command_line.h"
+#include "support/printable_text.h"
 #include "support/program_identity.h"
 
 namespace demo {
@@ -160,6 +163,27 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
   if ((command.atGiven || command.paused) && command.timedemo)
     return Misuse(std::string(command.atGiven ? "--at" : "--paused") + " does not go with --timedemo");
   return command;
+}
+
+bool AnchorFileArguments(DemoCommandLine* command, std::string* error) {
+  std::string record = command->record;
+  std::string play = command->play;
+  std::string config = command->config;
+  for (std::string* path : {&record, &play, &config}) {
+    if (path->empty() || (path == &play && replay::IsRunLink(*path))) continue;
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(*path, failed);
+    if (failed) {
+      *error = "cannot find " + support::Quoted(*path) + ": the working directory cannot be read (" +
+               failed.message() + ")";
+      return false;
+    }
+    *path = absolute.string();
+  }
+  command->record = std::move(record);
+  command->play = std::move(play);
+  command->config = std::move(config);
+  return true;
 }
 
 WindowStateUse WindowStateUseOf(const DemoCommandLine& command) {

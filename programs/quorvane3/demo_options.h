@@ -40,6 +40,12 @@ extern const std::string kDemoHelp;
 // wins: --help and --version as soon as they come, a misuse as soon as it is found.
 DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments);
 
+// Makes each relative file argument (--record, --play unless it is a link, --config) absolute,
+// joined to the working directory, for a demo that goes on to run in another directory: the
+// files stay the ones that the caller named. False, with one printable line, when a relative one
+// is given and the working directory cannot be read; nothing is changed then.
+bool AnchorFileArguments(DemoCommandLine* command, std::string* error);
+
 // What a run does with the window state file: a playback brings its own window and leaves the
 // file alone; --size, --scale and --fullscreen decide the window instead of the file, which keeps
 // how the window is left all the same; otherwise the window opens as it was left.

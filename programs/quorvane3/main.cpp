@@ -154,8 +154,12 @@ int main(int argc, char** argv) {
   // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
   // answers when run with them. The installed launcher asks this before it touches the disk.
   const bool checkOnly = argc > 1 && std::strcmp(argv[1], "--check-arguments") == 0;
-  const int first = checkOnly ? 2 : 1;
-  const demo::DemoCommandLine command = demo::ParseDemoCommandLine(argc - first, argv + first);
+  // As the first two arguments, from the installed launcher: the directory to run in, which holds
+  // the bitmaps (and takes the log). The files that the arguments after it name stay the caller's:
+  // a relative one is taken from the directory that the demo was started in.
+  const char* runIn = !checkOnly && argc > 2 && std::strcmp(argv[1], "--run-in") == 0 ? argv[2] : nullptr;
+  const int first = checkOnly ? 2 : runIn != nullptr ? 3 : 1;
+  demo::DemoCommandLine command = demo::ParseDemoCommandLine(argc - first, argv + first);
   if (checkOnly) return command.request == demo::DemoRequest::Run ? 0 : 1;
 
   // Help, the version and a misuse are answered before anything else: no window, no file.
@@ -172,11 +176,23 @@ int main(int argc, char** argv) {
     case demo::DemoRequest::Run:
       break;
   }
+  if (runIn != nullptr) {
+    std::string error;
+    if (!demo::AnchorFileArguments(&command, &error)) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
+      return 1;
+    }
+    if (chdir(runIn) != 0) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot run in %s: %s\n", support::Quoted(runIn).c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
 
   // WinMain takes the arguments as one command line, without the program's name.
   std::string commandLine;
-  for (int index = 1; index < argc; ++index) {
-    if (index > 1) commandLine += ' ';
+  for (int index = first; index < argc; ++index) {
+    if (index > first) commandLine += ' ';
     commandLine += argv[index];
   }
   // A recording to play, from a file or a link, is read whole before the window opens: an input

@@ -436,20 +436,36 @@ INSTANTIATE_TEST_SUITE_P(
             "the link does not hold a recording: a link carries a run recorded in the demo, not a script"}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
-using TimedemoTest = DemoWindowFixture;
+struct NoWindowCase {
+  const char* name;
+  std::vector<std::string> options;  // after --play FILE
+};
 
-// Without a window nothing is played, and no speed is made up for it.
-TEST_F(TimedemoTest, WithoutAWindowPrintsNoSpeed) {
+// Test names and messages show the case by its name.
+void PrintTo(const NoWindowCase& value, std::ostream* out) { *out << value.name; }
+
+class NoWindowPlaybackTest : public DemoWindowFixture, public ::testing::WithParamInterface<NoWindowCase> {};
+
+// Without a window nothing is played: the demo ends at once, waits for no one to stop it, and makes
+// up no speed.
+TEST_P(NoWindowPlaybackTest, EndsAtOnceAndSaysWhy) {
   std::ofstream(scratch_ + "/small.rec") << kSmallRecording;
-  ASSERT_NO_FATAL_FAILURE(
-      StartDemoProcess(EnvironmentWithoutDisplay(), {"--play", scratch_ + "/small.rec", "--timedemo"}));
+  std::vector<std::string> arguments = {"--play", scratch_ + "/small.rec"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay(), arguments));
   int status = 0;
   double elapsedMs = 0.0;
   ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo was still running";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
   EXPECT_EQ(DemoOutput(), "");
   EXPECT_NE(DemoErrors().find("quorvane3: no X11 or Wayland display"), std::string::npos) << DemoErrors();
+  EXPECT_EQ(DemoErrors().find("the demo has ended"), std::string::npos) << DemoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, NoWindowPlaybackTest,
+                         ::testing::Values(NoWindowCase{"Recorded", {}},
+                                           NoWindowCase{"Timedemo", {"--timedemo"}}),
+                         [](const ::testing::TestParamInfo<NoWindowCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

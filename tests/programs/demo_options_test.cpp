@@ -1,9 +1,13 @@
 #include "programs/quorvane3/demo_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "scratch_directory.h"
 
 namespace {
 
@@ -101,6 +105,68 @@ TEST(DemoOptionsTest, TheConfigFileInBothSpellings) {
     EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
     EXPECT_EQ(command.config, test.config);
   }
+}
+
+// For a demo that runs in another directory: the files that the caller named, wherever they lie,
+// and a link as it was given.
+TEST(DemoOptionsTest, RelativeFilesAreTakenFromTheWorkingDirectory) {
+  const std::string here = std::filesystem::current_path().string() + "/";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string record;
+    std::string play;
+    std::string config;
+  };
+  const Case cases[] = {
+      {{}, "", "", ""},
+      {{"--record", "run.qrec", "--config=my dir/keys.conf"},
+       here + "run.qrec",
+       "",
+       here + "my dir/keys.conf"},
+      {{"--play=-run.qrec", "--timedemo"}, "", here + "-run.qrec", ""},
+      {{"--play", "../up/new\nline.qrec"}, "", here + "../up/new\nline.qrec", ""},
+      {{"--record", "/tmp/run.qrec", "--config", "/etc/keys.conf"}, "/tmp/run.qrec", "", "/etc/keys.conf"},
+      {{"--play", "page.html#run=abc&t=1"}, "", "page.html#run=abc&t=1", ""},
+      {{"--play=#run=abc", "--config", "k.conf"}, "", "#run=abc", here + "k.conf"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    demo::DemoCommandLine command = Parse(test.arguments);
+    ASSERT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    std::string error;
+    EXPECT_TRUE(demo::AnchorFileArguments(&command, &error)) << error;
+    EXPECT_EQ(command.record, test.record);
+    EXPECT_EQ(command.play, test.play);
+    EXPECT_EQ(command.config, test.config);
+  }
+}
+
+// A working directory that is gone leaves a relative file nowhere to be found: said in one line,
+// nothing changed. Absolute files and links need no working directory.
+TEST(DemoOptionsTest, RelativeFilesWithoutAWorkingDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  test_common::ScratchDirectory scratch("demo_options");
+  const std::string gone = scratch.PathOf("gone");
+  ASSERT_TRUE(std::filesystem::create_directory(gone));
+  ASSERT_EQ(::chdir(gone.c_str()), 0);
+  std::filesystem::remove(gone);
+
+  demo::DemoCommandLine relative = Parse({"--play", "/tmp/run.qrec", "--config", "keys.conf"});
+  std::string error;
+  const bool anchored = demo::AnchorFileArguments(&relative, &error);
+  demo::DemoCommandLine absolute = Parse({"--play", "#run=abc", "--config", "/etc/keys.conf"});
+  std::string absoluteError;
+  const bool absoluteAnchored = demo::AnchorFileArguments(&absolute, &absoluteError);
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+
+  EXPECT_FALSE(anchored);
+  EXPECT_EQ(error,
+            "cannot find \"keys.conf\": the working directory cannot be read (No such file or directory)");
+  EXPECT_EQ(relative.play, "/tmp/run.qrec");
+  EXPECT_EQ(relative.config, "keys.conf");
+  EXPECT_TRUE(absoluteAnchored) << absoluteError;
+  EXPECT_EQ(absolute.play, "#run=abc");
+  EXPECT_EQ(absolute.config, "/etc/keys.conf");
 }
 
 // The window opens as it was left unless the command line says how; a playback brings its own.
