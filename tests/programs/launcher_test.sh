@@ -110,22 +110,24 @@ cp "$caller/my.conf" "$caller/my dir/keys.conf"
 link=$("$scratch/prefix/$bin_dir/quorvane3-capture" --link page.html --input "$recording") ||
   { echo "the capture tool made no link"; fail=1; }
 window="CreateWindow Error # "
+# The player reads its recording before it looks for a display: its line proves the file was found.
+player="^quorvane3: no X11 or Wayland display"
 # files NAME STATUS STDERR-PATTERN ARGUMENTS...: runs the launcher from $from with these arguments.
 files() {
   name=$1 expected=$2 pattern=$3
   shift 3
   run "$name" "$expected" "$pattern" XDG_STATE_HOME="$scratch/caller-state" -- "$@"
 }
-files "relative --play" 1 "$window" --play run.qrec
-files "--play=FILE" 1 "$window" --play=run.qrec
-files "--play FILE with spaces" 1 "$window" --play "my dir/run 1.qrec"
-files "--play FILE with a leading dash" 1 "$window" --play -run.qrec
-files "--play FILE with a newline" 1 "$window" --play "$newline.qrec"
-files "--play FILE through a directory" 1 "$window" --play sub/../run.qrec
-files "--play FILE before --" 1 "$window" --scale 2 --play ./run.qrec --
-files "--play an absolute path" 1 "$window" --play "$caller/run.qrec"
-files "--play a link" 1 "$window" --play "$link"
-files "--play=a link" 1 "$window" "--play=$link"
+files "relative --play" 1 "$player" --play run.qrec
+files "--play=FILE" 1 "$player" --play=run.qrec
+files "--play FILE with spaces" 1 "$player" --play "my dir/run 1.qrec"
+files "--play FILE with a leading dash" 1 "$player" --play -run.qrec
+files "--play FILE with a newline" 1 "$player" --play "$newline.qrec"
+files "--play FILE through a directory" 1 "$player" --play sub/../run.qrec
+files "--play FILE before --" 1 "$player" --scale 2 --play ./run.qrec --
+files "--play an absolute path" 1 "$player" --play "$caller/run.qrec"
+files "--play a link" 1 "$player" --play "$link"
+files "--play=a link" 1 "$player" "--play=$link"
 files "relative --record" 1 "$window" --record sub/new.qrec
 files "--record=FILE with spaces" 1 "$window" "--record=my dir/new 1.qrec"
 files "--record FILE with a newline" 1 "$window" --record "sub/$newline.qrec"
@@ -140,7 +142,7 @@ files "relative file, no working directory" 1 \
   '^quorvane3: cannot find "run.qrec": the working directory cannot be read (No such file or directory)$' \
   --play run.qrec
 mkdir "$scratch/gone"
-files "absolute file, no working directory" 1 "$window" --play "$caller/run.qrec"
+files "absolute file, no working directory" 1 "$player" --play "$caller/run.qrec"
 mkdir "$scratch/gone"
 files "no file, no working directory" 1 "$window"
 from=$caller vanish=
