@@ -29,9 +29,9 @@
 #include "captured_frame.h"
 #include "demo_scene.h"
 #include "files/gif_video.h"
-#include "platform/backends/backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/pixels/display_palette.h"
+#include "platform/seam/backend.h"
 #include "scratch_directory.h"
 
 namespace {

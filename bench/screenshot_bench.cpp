@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 #include "programs/quorvane3/screenshot_file.h"
 
 namespace {

@@ -29,7 +29,7 @@
 
 #include "allocation_counter.h"
 #include "captured_frame.h"
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 #include "platform/pixels/display_palette.h"
 
 namespace {

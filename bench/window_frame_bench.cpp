@@ -18,21 +18,20 @@
 #include "allocation_counter.h"
 #include "app/render_frame.h"
 #include "demo_scene.h"
-#include "forwarding_backend.h"
-#include "platform/backends/backend.h"
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/seam/backend.h"
+#include "platform/seam/forwarding_backend.h"
 
 namespace {
 
-// The display's own backend for everything but the picture, which goes to the SDL window; it
-// takes the changes that the copy onto the screen finds, as the window does.
-class WindowShowingBackend final : public test_common::ForwardingBackend {
+// The display's own backend for everything but the picture, which goes to the SDL window, whose
+// answer says whether the copy onto the screen notes the next frame's changes.
+class WindowShowingBackend final : public platform::ForwardingBackend {
  public:
   WindowShowingBackend(platform::Backend& inner, platform::SdlBackend& window)
       : ForwardingBackend(inner), window_(window) {}
 
-  void Present(const platform::Frame& frame) override { window_.Present(frame); }
-  bool TakesFrameChanges() const override { return true; }
+  bool Present(const platform::Frame& frame) override { return window_.Present(frame); }
 
  private:
   platform::SdlBackend& window_;

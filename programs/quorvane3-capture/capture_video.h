@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/gif_video.h"
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
 namespace capture {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 #include "programs/quorvane3-capture/capture_video.h"
 #include "programs/quorvane3-capture/progress_line.h"
 #include "replay/run.h"

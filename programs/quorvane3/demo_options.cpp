@@ -1,9 +1,12 @@
 #include "programs/quorvane3/demo_options.h"
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "replay/run_link.h"
 #include "support/command_line.h"
+#include "support/printable_text.h"
 #include "support/program_identity.h"
 
 namespace demo {
@@ -21,6 +24,8 @@ enum Option {
   kRecordOption,
   kPlayOption,
   kTimedemoOption,
+  kAtOption,
+  kPausedOption,
   kConfigOption,
   kPrintConfigOption,
   kHelpOption,
@@ -34,6 +39,8 @@ constexpr support::OptionSpelling kOptions[] = {
     {"--record", kRecordOption, true},
     {"--play", kPlayOption, true},
     {"--timedemo", kTimedemoOption, false},
+    {"--at", kAtOption, true},
+    {"--paused", kPausedOption, false},
     {"--config", kConfigOption, true},
     {"--print-config", kPrintConfigOption, false},
     {"-h", kHelpOption, false},
@@ -50,10 +57,11 @@ DemoCommandLine Misuse(std::string error) {
 
 }  // namespace
 
-#define QUORVANE_DEMO_USAGE                                                                   \
-  "usage: " QUORVANE_DEMO_NAME                                                                \
-  " [--size WxH] [--scale N] [--fullscreen] [--record FILE | --play FILE|LINK [--timedemo]] " \
-  "[--config FILE] [--print-config] [--help] [--version]"
+#define QUORVANE_DEMO_USAGE                                                \
+  "usage: " QUORVANE_DEMO_NAME                                             \
+  " [--size WxH] [--scale N] [--fullscreen]"                               \
+  " [--record FILE | --play FILE|LINK [--timedemo | [--at T] [--paused]]]" \
+  " [--config FILE] [--print-config] [--help] [--version]"
 
 const char kDemoUsage[] = QUORVANE_DEMO_USAGE;
 
@@ -72,8 +80,13 @@ const std::string kDemoHelp = QUORVANE_DEMO_USAGE "\n"
     "                 fullscreen the largest that keeps the picture at least 800x600)\n"
     "  --fullscreen   start in fullscreen\n"
     "  --record FILE  record the run into FILE, which quorvane3-capture --input replays exactly\n"
-    "  --play FILE    play a recording back in the window at its own pace; Escape stops it. FILE\n"
-    "                 may be a link to a recorded run, any argument holding #run=\n"
+    "  --play FILE    play a recording in the window at its own pace, with the player's keys:\n"
+    "                 Space pause, Right/Left 5 s on/back (Shift: 30 s), Home/End first/last pass,\n"
+    "                 . and , one pass on/back, Up/Down speed x2 or /2, Backspace backwards, 0-9\n"
+    "                 to 0%-90%, the mouse on the progress bar; Escape stops it. FILE may be a link\n"
+    "                 to a recorded run, any argument holding #run=\n"
+    "  --at T         with --play: start at T seconds of the recording, from " + support::RangeText(player::kStartSeconds) + "\n"
+    "  --paused       with --play: start paused\n"
     "  --timedemo     with --play: play it as fast as the machine allows and print the speed\n"
     "  --config FILE  read the keys from FILE (default: $XDG_CONFIG_HOME/quorvane3/quorvane3.conf,\n"
     "                 by default ~/.config/quorvane3/quorvane3.conf)\n"
@@ -107,6 +120,15 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
       case kTimedemoOption:
         command.timedemo = true;
         break;
+      case kPausedOption:
+        command.paused = true;
+        break;
+      case kAtOption:
+        if (!player::ParseStartSeconds(word.value, &command.atSeconds))
+          return Misuse(support::BadValue(word.name, word.value,
+                                          "give seconds from " + support::RangeText(player::kStartSeconds)));
+        command.atGiven = true;
+        break;
       case kPrintConfigOption:
         command.request = DemoRequest::PrintConfig;
         return command;
@@ -136,7 +158,32 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
   if (!command.record.empty() && !command.play.empty())
     return Misuse("--record and --play do not go together");
   if (command.timedemo && command.play.empty()) return Misuse("--timedemo needs --play FILE");
+  if ((command.atGiven || command.paused) && command.play.empty())
+    return Misuse(std::string(command.atGiven ? "--at" : "--paused") + " needs --play FILE");
+  if ((command.atGiven || command.paused) && command.timedemo)
+    return Misuse(std::string(command.atGiven ? "--at" : "--paused") + " does not go with --timedemo");
   return command;
+}
+
+bool AnchorFileArguments(DemoCommandLine* command, std::string* error) {
+  std::string record = command->record;
+  std::string play = command->play;
+  std::string config = command->config;
+  for (std::string* path : {&record, &play, &config}) {
+    if (path->empty() || (path == &play && replay::IsRunLink(*path))) continue;
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(*path, failed);
+    if (failed) {
+      *error = "cannot find " + support::Quoted(*path) + ": the working directory cannot be read (" +
+               failed.message() + ")";
+      return false;
+    }
+    *path = absolute.string();
+  }
+  command->record = std::move(record);
+  command->play = std::move(play);
+  command->config = std::move(config);
+  return true;
 }
 
 WindowStateUse WindowStateUseOf(const DemoCommandLine& command) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "player/start_options.h"
 
 namespace demo {
 
@@ -23,8 +24,11 @@ struct DemoCommandLine {
   std::string record;     // --record: the file that the run is recorded into
   std::string play;       // --play: the recording to play back
   bool timedemo = false;  // --timedemo: play it back as fast as possible and print the speed
-  std::string config;     // --config: the config file instead of the user's own; empty: none given
-  std::string error;      // for a misuse: one printable line that names the offending argument
+  double atSeconds = 0;   // --at: where the player starts, in seconds of the recorded clock
+  bool atGiven = false;
+  bool paused = false;  // --paused: the player starts paused
+  std::string config;   // --config: the config file instead of the user's own; empty: none given
+  std::string error;    // for a misuse: one printable line that names the offending argument
 };
 
 extern const char kDemoUsage[];
@@ -35,6 +39,12 @@ extern const std::string kDemoHelp;
 // one; "--" ends the options, and the demo takes no other argument. The first argument that decides the run
 // wins: --help and --version as soon as they come, a misuse as soon as it is found.
 DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments);
+
+// Makes each relative file argument (--record, --play unless it is a link, --config) absolute,
+// joined to the working directory, for a demo that goes on to run in another directory: the
+// files stay the ones that the caller named. False, with one printable line, when a relative one
+// is given and the working directory cannot be read; nothing is changed then.
+bool AnchorFileArguments(DemoCommandLine* command, std::string* error);
 
 // What a run does with the window state file: a playback brings its own window and leaves the
 // file alone; --size, --scale and --fullscreen decide the window instead of the file, which keeps

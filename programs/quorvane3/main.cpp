@@ -18,12 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/window_services.h"
 #include "programs/quorvane3/demo_config.h"
 #include "programs/quorvane3/demo_options.h"
 #include "programs/quorvane3/screenshot_file.h"
+#include "programs/quorvane3/window_player.h"
 #include "programs/quorvane3/window_state_file.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_file.h"
@@ -119,7 +120,7 @@ bool WriteRecording(void* file, const char* text, std::size_t size) {
   return false;
 }
 
-// What a playback saw: whether it departed from its recording of `passes` passes. A playback that
+// What a timedemo saw: whether it departed from its recording of `passes` passes. A timedemo that
 // departs says so once and plays on; the demo then ends with status 1.
 class Playback final : public replay::ReplayingBackend::Listener {
  public:
@@ -153,8 +154,12 @@ int main(int argc, char** argv) {
   // 0 when they would, 1 when they ask for help or the version or are a misuse, which the demo
   // answers when run with them. The installed launcher asks this before it touches the disk.
   const bool checkOnly = argc > 1 && std::strcmp(argv[1], "--check-arguments") == 0;
-  const int first = checkOnly ? 2 : 1;
-  const demo::DemoCommandLine command = demo::ParseDemoCommandLine(argc - first, argv + first);
+  // As the first two arguments, from the installed launcher: the directory to run in, which holds
+  // the bitmaps (and takes the log). The files that the arguments after it name stay the caller's:
+  // a relative one is taken from the directory that the demo was started in.
+  const char* runIn = !checkOnly && argc > 2 && std::strcmp(argv[1], "--run-in") == 0 ? argv[2] : nullptr;
+  const int first = checkOnly ? 2 : runIn != nullptr ? 3 : 1;
+  demo::DemoCommandLine command = demo::ParseDemoCommandLine(argc - first, argv + first);
   if (checkOnly) return command.request == demo::DemoRequest::Run ? 0 : 1;
 
   // Help, the version and a misuse are answered before anything else: no window, no file.
@@ -171,11 +176,23 @@ int main(int argc, char** argv) {
     case demo::DemoRequest::Run:
       break;
   }
+  if (runIn != nullptr) {
+    std::string error;
+    if (!demo::AnchorFileArguments(&command, &error)) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
+      return 1;
+    }
+    if (chdir(runIn) != 0) {
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot run in %s: %s\n", support::Quoted(runIn).c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
 
   // WinMain takes the arguments as one command line, without the program's name.
   std::string commandLine;
-  for (int index = 1; index < argc; ++index) {
-    if (index > 1) commandLine += ' ';
+  for (int index = first; index < argc; ++index) {
+    if (index > first) commandLine += ' ';
     commandLine += argv[index];
   }
   // A recording to play, from a file or a link, is read whole before the window opens: an input
@@ -237,15 +254,31 @@ int main(int argc, char** argv) {
   settings.screenshot = &SaveScreenshot;
   // A recording made on a larger screen is shown shrunk, in a window that fits this one.
   settings.fitScreen = !command.play.empty();
+  if (!command.play.empty() && !command.timedemo) {
+    // The player: the demo runs inside it, and the window shows its pictures at their own depth,
+    // its progress bar followed by the mouse.
+    settings.bitsPerPixel = playback.window.bitsPerPixel;
+    settings.pointer = true;
+    platform::SdlBackend window(settings);
+    HandleStopSignals();
+    int result = 1;
+    try {
+      result = demo::PlayInWindow(window, playback, player::StartOptions{command.atSeconds, command.paused},
+                                  "font.bmp");
+    } catch (const std::bad_alloc&) {
+      std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);
+      result = 1;
+    }
+    if (!window.WindowFailure().empty())
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", window.WindowFailure().c_str());
+    return result;
+  }
   platform::SdlBackend backend(settings);
   // The demo runs on the window itself, or through a backend that records the run or plays one.
   replay::RecordingWriter writer(&WriteRecording, &recordingFile);
   replay::RecordingBackend recording(&backend, &writer);
   Playback watch(playback.Passes());
-  replay::ReplayingBackend replaying(
-      &backend, playback,
-      command.timedemo ? replay::ReplayingBackend::Pace::kFastest : replay::ReplayingBackend::Pace::kRecorded,
-      &watch);
+  replay::ReplayingBackend replaying(&backend, playback, replay::ReplayingBackend::Pace::kFastest, &watch);
   platform::Backend* demoBackend = !command.record.empty() ? static_cast<platform::Backend*>(&recording)
                                    : !command.play.empty() ? static_cast<platform::Backend*>(&replaying)
                                                            : &backend;
@@ -254,7 +287,7 @@ int main(int argc, char** argv) {
   int result = 1;
   try {
     result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
-    if (!command.play.empty()) replaying.WaitAtEnd();
+    if (!command.play.empty()) replaying.DemoEnded();
   } catch (const std::bad_alloc&) {
     // The places that can run on without the memory do; anywhere else the demo ends, saying why.
     std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);

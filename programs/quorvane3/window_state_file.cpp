@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "files/output_file.h"
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 #include "support/command_line.h"
 #include "support/printable_text.h"
 #include "support/regular_file.h"

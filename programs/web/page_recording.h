@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/backends/backend.h"
 #include "platform/backends/web_backend.h"
+#include "platform/seam/backend.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"
 

@@ -15,8 +15,8 @@
 
 #include "app/demo_keys.h"
 #include "files/bmp_writer.h"
-#include "platform/backends/backend.h"
 #include "platform/backends/web_backend.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/window_services.h"
 #include "player/start_options.h"
 #include "programs/web/page_player.h"

@@ -6,19 +6,17 @@
 namespace replay {
 
 RecordingBackend::RecordingBackend(platform::Backend* inner, RecordingWriter* writer)
-    : inner_(inner), writer_(writer) {}
+    : ForwardingBackend(*inner), writer_(writer) {}
 
 bool RecordingBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
                                   platform::ClientArea* area) {
   platform::ClientArea opened;
-  if (!inner_->OpenWindow(title, width, height, &opened)) return false;
+  if (!Inner().OpenWindow(title, width, height, &opened)) return false;
   window_.area = opened;
-  window_.bitsPerPixel = inner_->DisplayBitsPerPixel();
+  window_.bitsPerPixel = Inner().DisplayBitsPerPixel();
   if (area != nullptr) *area = opened;
   return true;
 }
-
-void RecordingBackend::ShowWindow(bool show) { inner_->ShowWindow(show); }
 
 void RecordingBackend::Begin() {
   if (begun_) return;
@@ -36,7 +34,7 @@ void RecordingBackend::BeginEventPump() {
     writer_->Flush();
     flushedAt_ = lastReading_;
   }
-  inner_->BeginEventPump();
+  Inner().BeginEventPump();
   pass_.events.clear();
   pass_.readings.clear();
   inPass_ = true;
@@ -61,47 +59,36 @@ bool RecordingBackend::Finish() {
 }
 
 bool RecordingBackend::PollEvent(platform::Event* event) {
-  if (!inner_->PollEvent(event)) return false;
+  if (!Inner().PollEvent(event)) return false;
   if (inPass_) pass_.events.push_back(*event);
   return true;
 }
 
-void RecordingBackend::Present(const platform::Frame& frame) {
-  inner_->Present(frame);
+bool RecordingBackend::Present(const platform::Frame& frame) {
+  const bool takesChanges = Inner().Present(frame);
   // A check is due a second of the run's time after the last one, and at the pass after which
   // the loop ends; it holds the last picture presented in its pass.
   if (inPass_ && (checkDue_ || g_quit || lastReading_ - checkedAt_ >= frequency_)) {
     pictureHash_ = HashFrame(frame);
     checkDue_ = true;
   }
+  return takesChanges;
 }
-
-void RecordingBackend::ShowMessageBox(const char* caption, const char* text) {
-  inner_->ShowMessageBox(caption, text);
-}
-
-std::uint32_t RecordingBackend::DisplayBitsPerPixel() const { return inner_->DisplayBitsPerPixel(); }
 
 std::uint64_t RecordingBackend::ClockFrequency() const {
   // The frequency does not change while the machine runs; the recording holds the first answer.
-  if (frequency_ == 0) frequency_ = inner_->ClockFrequency();
+  if (frequency_ == 0) frequency_ = Inner().ClockFrequency();
   return frequency_;
 }
 
 std::uint64_t RecordingBackend::ClockCount() const {
   // A counter that steps back (it never should) is held where it was, so that every recorded
   // advance is a count forwards.
-  const std::uint64_t count = inner_->ClockCount();
+  const std::uint64_t count = Inner().ClockCount();
   const std::uint64_t advance = count > lastReading_ ? count - lastReading_ : 0;
   lastReading_ += advance;
   (inPass_ ? pass_.readings : setupReadings_).push_back(advance);
   return lastReading_;
 }
-
-void RecordingBackend::SleepMilliseconds(std::uint32_t milliseconds) {
-  inner_->SleepMilliseconds(milliseconds);
-}
-
-void RecordingBackend::ReportOutOfMemory(const char* what) { inner_->ReportOutOfMemory(what); }
 
 }  // namespace replay

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "replay/recording_writer.h"
 #include "replay/script.h"
 
 namespace replay {
 
-class RecordingBackend final : public platform::Backend {
+class RecordingBackend final : public platform::ForwardingBackend {
  public:
   RecordingBackend(platform::Backend* inner, RecordingWriter* writer);
 
@@ -25,17 +25,11 @@ class RecordingBackend final : public platform::Backend {
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
                   platform::ClientArea* area) override;
-  void ShowWindow(bool show) override;
   void BeginEventPump() override;
   bool PollEvent(platform::Event* event) override;
-  void Present(const platform::Frame& frame) override;
-  bool TakesFrameChanges() const override { return inner_->TakesFrameChanges(); }
-  void ShowMessageBox(const char* caption, const char* text) override;
-  std::uint32_t DisplayBitsPerPixel() const override;
+  bool Present(const platform::Frame& frame) override;
   std::uint64_t ClockFrequency() const override;
   std::uint64_t ClockCount() const override;
-  void SleepMilliseconds(std::uint32_t milliseconds) override;
-  void ReportOutOfMemory(const char* what) override;
 
  private:
   // Writes the first line and the set-up's readings, once: at the first pass, or at the end of a
@@ -43,7 +37,6 @@ class RecordingBackend final : public platform::Backend {
   void Begin();
   void EndPass();
 
-  platform::Backend* inner_;
   RecordingWriter* writer_;
   RecordedWindow window_;
   bool begun_ = false;  // the first line is written, at the first pass

@@ -1,22 +1,10 @@
 #include "replay/replaying_backend.h"
 
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-
 #include "platform/pixels/shrunk_frame.h"
 #include "platform/win32/win32_types.h"
 #include "replay/run_hash.h"
-#include "support/program_identity.h"
 
 namespace replay {
-namespace {
-
-// How often a playback looks at the window while it waits: for a pass's time, or for the player
-// at the end.
-constexpr std::uint32_t kWaitingPauseMilliseconds = 20;
-
-}  // namespace
 
 std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesLeft) {
   switch (how) {
@@ -32,12 +20,7 @@ std::string DepartureText(ReplayingBackend::Departure how, std::uint64_t passesL
 
 ReplayingBackend::ReplayingBackend(platform::Backend* inner, const Script& script, Pace pace,
                                    Listener* listener)
-    : inner_(inner),
-      script_(script),
-      player_(script),
-      pace_(pace),
-      listener_(listener),
-      shownTime_(script.recorded ? script.window.clockFrequency : 1, script.recorded) {}
+    : ForwardingBackend(*inner), script_(script), player_(script), pace_(pace), listener_(listener) {}
 
 ReplayingBackend::Position ReplayingBackend::Save() const {
   return Position{.player = player_,
@@ -72,14 +55,14 @@ void ReplayingBackend::Restore(const Position& position) {
 }
 
 double ReplayingBackend::RealSeconds() const {
-  const std::uint64_t frequency = inner_->ClockFrequency();
+  const std::uint64_t frequency = Inner().ClockFrequency();
   return frequency == 0 || passes_ == 0
              ? 0.0
              : static_cast<double>(RealCount() - realStart_) / static_cast<double>(frequency);
 }
 
 double ReplayingBackend::RealDrawingSeconds() const {
-  const std::uint64_t frequency = inner_->ClockFrequency();
+  const std::uint64_t frequency = Inner().ClockFrequency();
   return frequency == 0 ? 0.0 : static_cast<double>(realDrawing_) / static_cast<double>(frequency);
 }
 
@@ -87,14 +70,14 @@ double ReplayingBackend::RecordedSeconds() const {
   return static_cast<double>(clock_ - recordedStart_) / static_cast<double>(ClockFrequency());
 }
 
-std::uint64_t ReplayingBackend::RealCount() const { return inner_->ClockCount(); }
+std::uint64_t ReplayingBackend::RealCount() const { return Inner().ClockCount(); }
 
 bool ReplayingBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
                                   platform::ClientArea* area) {
-  if (!script_.recorded) return inner_->OpenWindow(title, width, height, area);
+  if (!script_.recorded) return Inner().OpenWindow(title, width, height, area);
   // The real window opens at the recorded size; the demo is told the recorded place and size
   // whatever the window system makes of it, as it was told then.
-  if (!inner_->OpenWindow(title, script_.window.area.width, script_.window.area.height, &window_))
+  if (!Inner().OpenWindow(title, script_.window.area.width, script_.window.area.height, &window_))
     return false;
   if (area != nullptr) *area = script_.window.area;
   return true;
@@ -103,7 +86,7 @@ bool ReplayingBackend::OpenWindow(const char* title, std::uint32_t width, std::u
 void ReplayingBackend::ShowWindow(bool show) {
   // A playback keeps its window up to the end, after the demo has closed it in the recording.
   if (Playing() && !show) return;
-  inner_->ShowWindow(show);
+  Inner().ShowWindow(show);
 }
 
 void ReplayingBackend::BeginEventPump() {
@@ -112,32 +95,10 @@ void ReplayingBackend::BeginEventPump() {
     realStart_ = RealCount();
     recordedStart_ = clock_;
   }
-  inner_->BeginEventPump();
-  if (Playing()) {
-    WatchPlayer();
-    if (pace_ == Pace::kRecorded && !ended_) {
-      // The pass begins when it began in the recording, counted from the first pass, with a long
-      // gap before it shown as a short pause; the player is heard all the while.
-      if (const std::uint64_t gap = shownTime_.PassBegins(clock_ - recordedStart_); gap != 0) {
-        std::fprintf(stderr,
-                     QUORVANE_DEMO_NAME
-                     ": %.3f s went by in the recording after pass %" PRIu64
-                     " (the window was hidden, or the machine slept): played as a pause of %" PRIu64 " s\n",
-                     static_cast<double>(gap) / static_cast<double>(ClockFrequency()), passes_,
-                     ShownTime::kLongGapShownSeconds);
-      }
-      const double due = shownTime_.Seconds();
-      for (double early = due - RealSeconds(); early > 0.0005 && !stopped_; early = due - RealSeconds()) {
-        const double milliseconds = std::min(early * 1000.0 - 1.0, double{kWaitingPauseMilliseconds});
-        inner_->SleepMilliseconds(milliseconds >= 1.0 ? static_cast<std::uint32_t>(milliseconds) : 0);
-        inner_->BeginEventPump();
-        WatchPlayer();
-      }
-    }
-  }
+  Inner().BeginEventPump();
+  if (Playing()) WatchPlayer();
   pass_ = stopped_ || ended_ ? nullptr : player_.Next();
   if (pass_ == nullptr) {
-    if (!ended_ && pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
     ended_ = true;
   } else {
     ++passes_;
@@ -172,7 +133,7 @@ void ReplayingBackend::DemoEnded() {
 
 void ReplayingBackend::WatchPlayer() {
   platform::Event event;
-  while (inner_->PollEvent(&event)) {
+  while (Inner().PollEvent(&event)) {
     if (event.kind == platform::EventKind::Close ||
         (event.kind == platform::EventKind::KeyDown && event.virtualKey == VK_ESCAPE && !event.repeat))
       stopped_ = true;
@@ -181,27 +142,6 @@ void ReplayingBackend::WatchPlayer() {
       window_.height = event.height;
     }
   }
-}
-
-void ReplayingBackend::WaitForPlayer() {
-  if (waited_) return;
-  waited_ = true;
-  std::fprintf(stderr,
-               QUORVANE_DEMO_NAME ": the %s has ended after %" PRIu64
-                                  " passes; press Escape or close the window to leave\n",
-               passes_ < script_.Passes() ? "demo" : "recording", passes_);
-  while (!stopped_) {
-    inner_->BeginEventPump();
-    WatchPlayer();
-    // Shown again, so that a window uncovered or resized meanwhile shows the last picture.
-    if (lastFrame_.pixels != nullptr) Show(lastFrame_);
-    inner_->SleepMilliseconds(kWaitingPauseMilliseconds);
-  }
-}
-
-void ReplayingBackend::WaitAtEnd() {
-  DemoEnded();
-  if (pace_ == Pace::kRecorded && !stopped_) WaitForPlayer();
 }
 
 bool ReplayingBackend::PollEvent(platform::Event* event) {
@@ -217,39 +157,31 @@ bool ReplayingBackend::PollEvent(platform::Event* event) {
   return true;
 }
 
-void ReplayingBackend::Present(const platform::Frame& frame) {
+bool ReplayingBackend::Present(const platform::Frame& frame) {
   // After the end of a playback the window keeps the recording's last picture.
-  if (Playing() && (stopped_ || ended_)) return;
-  Show(frame);
-  lastFrame_ = frame;
-  // Shown again while the player waits, by when its changes no longer say what they said.
-  lastFrame_.changes = nullptr;
+  if (Playing() && (stopped_ || ended_)) return false;
+  const bool takesChanges = Show(frame);
   presented_ = true;
   if (pass_ != nullptr && pass_->checked) pictureHash_ = HashFrame(frame);
-  // The last pass's picture is the one that the playback ends on.
-  if (pace_ == Pace::kRecorded && passes_ == script_.Passes()) WaitForPlayer();
+  return takesChanges;
 }
 
-void ReplayingBackend::Show(const platform::Frame& frame) {
+bool ReplayingBackend::Show(const platform::Frame& frame) {
   const std::uint32_t divisor =
       Playing() ? platform::ShrinkDivisor(frame.width, frame.height, window_.width, window_.height) : 1;
-  inner_->Present(divisor == 1 ? frame : platform::ShrinkFrame(frame, divisor, &shrunk_));
-}
-
-void ReplayingBackend::ShowMessageBox(const char* caption, const char* text) {
-  inner_->ShowMessageBox(caption, text);
+  return Inner().Present(divisor == 1 ? frame : platform::ShrinkFrame(frame, divisor, &shrunk_));
 }
 
 std::uint32_t ReplayingBackend::DisplayBitsPerPixel() const {
-  return script_.recorded ? script_.window.bitsPerPixel : inner_->DisplayBitsPerPixel();
+  return script_.recorded ? script_.window.bitsPerPixel : Inner().DisplayBitsPerPixel();
 }
 
 std::uint64_t ReplayingBackend::ClockFrequency() const {
-  return script_.recorded ? script_.window.clockFrequency : inner_->ClockFrequency();
+  return script_.recorded ? script_.window.clockFrequency : Inner().ClockFrequency();
 }
 
 std::uint64_t ReplayingBackend::ClockCount() const {
-  if (!script_.recorded) return inner_->ClockCount();
+  if (!script_.recorded) return Inner().ClockCount();
   if (Playing()) {
     // The real time between a pass's first and last readings is what drawing it took here.
     const std::uint64_t real = RealCount();
@@ -267,10 +199,8 @@ std::uint64_t ReplayingBackend::ClockCount() const {
 }
 
 void ReplayingBackend::SleepMilliseconds(std::uint32_t milliseconds) {
-  // A recording's time is the recorded one; a playback keeps its pace by the recording's clock.
-  if (!script_.recorded && !Playing()) inner_->SleepMilliseconds(milliseconds);
+  // A recording's time is the recorded one.
+  if (!script_.recorded && !Playing()) Inner().SleepMilliseconds(milliseconds);
 }
-
-void ReplayingBackend::ReportOutOfMemory(const char* what) { inner_->ReportOutOfMemory(what); }
 
 }  // namespace replay

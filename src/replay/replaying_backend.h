@@ -2,20 +2,19 @@
 // A backend that replays a script or a recording through the one it wraps: each pass's events come
 // from the script, and in a recording every clock reading is the recorded one, so the demo draws
 // exactly what it drew then. The wrapped backend shows the frames: the headless one for the
-// capture tool, the real window for playback. A recording's checks are compared as the replay
+// capture tool, the real window for a timedemo. A recording's checks are compared as the replay
 // reaches them.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "replay/script.h"
-#include "replay/shown_time.h"
 
 namespace replay {
 
-class ReplayingBackend final : public platform::Backend {
+class ReplayingBackend final : public platform::ForwardingBackend {
  public:
   // How a replay departed from its recording.
   enum class Departure : std::uint8_t {
@@ -34,11 +33,10 @@ class ReplayingBackend final : public platform::Backend {
     ~Listener() = default;
   };
 
-  // How a recording is played in a real window.
+  // How a recording is played.
   enum class Pace : std::uint8_t {
-    kNone,      // the capture tool: no waiting at all, on the wrapped backend's own clock
-    kRecorded,  // at the pace that the recording was made at
-    kFastest,   // as fast as the machine allows
+    kNone,     // the capture tool: no waiting at all, on the wrapped backend's own clock
+    kFastest,  // a timedemo in a real window: as fast as the machine allows
   };
 
   // The listener, when there is one, must outlive the replay.
@@ -81,23 +79,17 @@ class ReplayingBackend final : public platform::Backend {
   // pass's check, and a recording that goes on after that pass (unless the player stopped the
   // playback) is a departure.
   void DemoEnded();
-  // Once the demo has ended: a playback at the recorded pace waits for Escape or the window's
-  // close if it did not wait at the recording's end already.
-  void WaitAtEnd();
 
   bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
                   platform::ClientArea* area) override;
   void ShowWindow(bool show) override;
   void BeginEventPump() override;
   bool PollEvent(platform::Event* event) override;
-  void Present(const platform::Frame& frame) override;
-  bool TakesFrameChanges() const override { return inner_->TakesFrameChanges(); }
-  void ShowMessageBox(const char* caption, const char* text) override;
+  bool Present(const platform::Frame& frame) override;
   std::uint32_t DisplayBitsPerPixel() const override;
   std::uint64_t ClockFrequency() const override;
   std::uint64_t ClockCount() const override;
   void SleepMilliseconds(std::uint32_t milliseconds) override;
-  void ReportOutOfMemory(const char* what) override;
 
  private:
   bool Playing() const { return pace_ != Pace::kNone; }
@@ -106,10 +98,9 @@ class ReplayingBackend final : public platform::Backend {
   // of the window is followed.
   void WatchPlayer();
   // Shows the frame in the wrapped window: a playback shows it whole, shrunk to fit the window.
-  void Show(const platform::Frame& frame);
-  void WaitForPlayer();
+  // Returns what the wrapped window's present says.
+  bool Show(const platform::Frame& frame);
 
-  platform::Backend* inner_;
   const Script& script_;
   Script::Player player_;
   Pace pace_;
@@ -122,20 +113,17 @@ class ReplayingBackend final : public platform::Backend {
   std::uint64_t checksHeld_ = 0;
   std::uint64_t pictureHash_ = 0;  // of the last frame presented in the pass under way
   bool presented_ = false;
-  // Playback: the real clock, where the recording's pace is held against it, and the stop.
+  // Playback: the real clock, and the stop.
   std::uint64_t realStart_ = 0;
   std::uint64_t recordedStart_ = 0;
-  ShownTime shownTime_;  // when each pass is due, counted from realStart_
   mutable std::uint64_t realDrawing_ = 0;
   mutable std::uint64_t realLastRead_ = 0;
   mutable bool passRead_ = false;
   bool passChecked_ = false;
   const std::vector<std::uint64_t> noReadings_;
-  platform::Frame lastFrame_;
   platform::ClientArea window_;       // the wrapped window's, in a playback
   std::vector<std::uint8_t> shrunk_;  // the last frame shown shrunk
   bool stopped_ = false;
-  bool waited_ = false;
   bool ended_ = false;  // every pass of the script has been handed out
   bool closeSent_ = false;
   bool demoEnded_ = false;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/demo_state.h"
-#include "platform/backends/backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/pixels/display_palette.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/window_services.h"
 #include "replay/replaying_backend.h"
 #include "replay/run_settings.h"

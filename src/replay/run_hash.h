@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
 namespace replay {
 

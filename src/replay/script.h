@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
 namespace replay {
 

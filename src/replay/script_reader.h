@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 #include "replay/script.h"
 #include "support/command_line.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/frame_timer.h"
 #include "platform/backends/headless_backend.h"
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/timing.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "display/dx_window.h"
-#include "platform/backends/backend.h"
-#include "platform/fault_injection.h"
+#include "platform/seam/backend.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
 
 namespace test_common {

@@ -3,8 +3,8 @@
 // through the stand-in without a whole headless display. Declare it before the drawing objects
 // that use it, so that they are released while it is still installed.
 
-#include "platform/backends/backend.h"
 #include "platform/backends/headless_backend.h"
+#include "platform/seam/backend.h"
 
 namespace test_common {
 

@@ -2,8 +2,8 @@
 
 #include "app/main_loop.h"
 #include "app/scene.h"
-#include "forwarding_backend.h"
 #include "platform/backends/headless_backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "platform/win32/window_services.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"
@@ -15,13 +15,14 @@ namespace {
 
 // The headless backend on a clock that jitters by a few microseconds, as a machine's does, so that
 // the drawing times and the pacing that follows them differ from pass to pass.
-class JitteryClock final : public ForwardingBackend {
+class JitteryClock final : public platform::ForwardingBackend {
  public:
   JitteryClock(platform::Backend& inner, std::uint32_t seed) : ForwardingBackend(inner), random_(seed) {}
 
-  void Present(const platform::Frame& frame) override {
-    ForwardingBackend::Present(frame);
+  bool Present(const platform::Frame& frame) override {
+    const bool takesChanges = ForwardingBackend::Present(frame);
     now_ += 150 + random_() % 900;
+    return takesChanges;
   }
   std::uint64_t ClockFrequency() const override { return 1000000; }
   std::uint64_t ClockCount() const override { return now_ += random_() % 4; }

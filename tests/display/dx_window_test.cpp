@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display_test_support.h"
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "display/offscreen_surface.h"
 #include "display/sprite_sheet.h"
 #include "display_test_support.h"
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Playing a recording back in the window (--play): it shows the recorded run, says when it has
-// ended and waits for the player; with --timedemo it plays as fast as it can and prints its speed.
-// Files that are not recordings, and places that cannot take one, are refused with one line
-// before any window opens. A recording whose demo was killed replays up to its last whole line.
+// Playing a recording back in the window (--play): the player shows the recorded run, says when it
+// has ended and waits, paused, with its progress bar at the bottom of the window; with --timedemo it plays as
+// fast as it can and prints its speed. Files that are not recordings, and places that cannot take one, are
+// refused with one line before any window opens. A recording whose demo was killed replays up to its last
+// whole line.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,6 +33,8 @@ using std::chrono::steady_clock;
 
 constexpr int kCaptureLimitMs = 60000;
 constexpr int kPlaybackLimitMs = 30000;
+// The rows of the player's progress bar, over the bottom of the picture while paused.
+constexpr int kBarRows = 14;
 
 // A recording of a few passes, as the window writes one, for the tests that need no window.
 constexpr char kSmallRecording[] =
@@ -93,7 +96,8 @@ TEST_P(PlaybackEndTest, ShowsTheRecordingAndWaitsForThePlayer) {
                     "Escape or close the window to leave\n",
                     &said, &errors));
   EXPECT_EQ(std::stoull(said[1]), passes_);
-  // It waits, showing the recording's last frame: the capture tool's picture of the whole run.
+  // It waits, showing the recording's last frame: the capture tool's picture of the whole run,
+  // above the progress bar.
   std::this_thread::sleep_for(milliseconds(300));
   ASSERT_TRUE(DemoRunning()) << "the playback did not wait for the player:\n" << DemoErrors();
   Screenshot shot;
@@ -105,7 +109,7 @@ TEST_P(PlaybackEndTest, ShowsTheRecordingAndWaitsForThePlayer) {
   ASSERT_EQ(shot.width, static_cast<int>(replayed.width));
   ASSERT_EQ(shot.height, static_cast<int>(replayed.height));
   std::size_t differing = 0;
-  for (std::size_t index = 0; index < replayed.pixels.size(); ++index)
+  for (std::size_t index = 0; index < replayed.width * (replayed.height - kBarRows); ++index)
     differing += (replayed.pixels[index] & 0xFFFFFFu) != shot.pixels[index] ? 1 : 0;
   EXPECT_EQ(differing, 0u) << "the window's picture is not the recording's last frame";
 
@@ -162,8 +166,9 @@ TEST_F(PlaybackTest, ALinkPlaysAsItsRecording) {
 }
 
 // A playback that does not reach the recording's end says so and ends with status 1: a recording
-// that goes on after the pass where its demo ended departed from it, at the recorded pace or the
-// fastest, and a timedemo that the player stopped measured only a part of it.
+// that goes on after the pass where its demo ended departed from it, in the player (which stops at
+// the pass before, with the capture tool's line) or the timedemo, and a timedemo that the player
+// stopped measured only a part of it.
 TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
   const std::string early = scratch_ + "/early.rec";
   std::ofstream(early) << kSmallRecording << "50*@10000,400\n";
@@ -193,12 +198,14 @@ TEST_F(PlaybackTest, APlaybackThatMissesTheRecordingsEndFails) {
     ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay(), {"--play", early}));
     std::string errors;
     ASSERT_NO_FATAL_FAILURE(WaitForSaying(
-        "quorvane3: the demo has ended after 6 passes; press Escape or close the window to leave\n", &said,
+        "quorvane3: the demo has ended after 5 passes; press Escape or close the window to leave\n", &said,
         &errors));
-    EXPECT_TRUE(test_support::TextPattern(
-                    departed + "quorvane3: the demo has ended after 6 passes; press Escape or close the "
-                               "window to leave\n")
-                    .Matches(errors))
+    EXPECT_TRUE(
+        test_support::TextPattern(
+            "quorvane3: the replay departed from the recording after pass 6 \\([0-9.]+ s recorded\\): "
+            "the demo ended, and the recording goes on for 50 more passes\n"
+            "quorvane3: the demo has ended after 5 passes; press Escape or close the window to leave\n")
+            .Matches(errors))
         << errors;
     ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
     ASSERT_NO_FATAL_FAILURE(RequestEnd(EndRequest::Escape));
@@ -241,7 +248,7 @@ TEST_F(PlaybackTest, AGapInTheRecordingNeitherHoldsUpNorDeafensThePlayback) {
   ASSERT_NO_FATAL_FAILURE(WaitForSaying("the recording has ended", &said, &errors));
   EXPECT_EQ(
       errors,
-      "quorvane3: 3600.000 s went by in the recording after pass 5 (the window was hidden, or the machine "
+      "quorvane3: 3600.000 s went by in the recording after pass 4 (the window was hidden, or the machine "
       "slept): played as a pause of 1 s\n"
       "quorvane3: the recording has ended after 8 passes; press Escape or close the window to leave\n");
   ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
@@ -278,7 +285,7 @@ TEST_F(PlaybackTest, ARecordingLargerThanTheScreenIsShownShrunkToFit) {
   ASSERT_EQ(replayed.width, 2000u);
   ASSERT_EQ(replayed.height, 1500u);
   std::size_t differing = 0;
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < height - kBarRows; ++y) {
     for (int x = 0; x < width; ++x)
       differing +=
           (replayed.pixels[std::size_t{4} * y * 2000 + std::size_t{4} * x] & 0xFFFFFFu) != shot.At(x, y);
@@ -429,20 +436,36 @@ INSTANTIATE_TEST_SUITE_P(
             "the link does not hold a recording: a link carries a run recorded in the demo, not a script"}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
 
-using TimedemoTest = DemoWindowFixture;
+struct NoWindowCase {
+  const char* name;
+  std::vector<std::string> options;  // after --play FILE
+};
 
-// Without a window nothing is played, and no speed is made up for it.
-TEST_F(TimedemoTest, WithoutAWindowPrintsNoSpeed) {
+// Test names and messages show the case by its name.
+void PrintTo(const NoWindowCase& value, std::ostream* out) { *out << value.name; }
+
+class NoWindowPlaybackTest : public DemoWindowFixture, public ::testing::WithParamInterface<NoWindowCase> {};
+
+// Without a window nothing is played: the demo ends at once, waits for no one to stop it, and makes
+// up no speed.
+TEST_P(NoWindowPlaybackTest, EndsAtOnceAndSaysWhy) {
   std::ofstream(scratch_ + "/small.rec") << kSmallRecording;
-  ASSERT_NO_FATAL_FAILURE(
-      StartDemoProcess(EnvironmentWithoutDisplay(), {"--play", scratch_ + "/small.rec", "--timedemo"}));
+  std::vector<std::string> arguments = {"--play", scratch_ + "/small.rec"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithoutDisplay(), arguments));
   int status = 0;
   double elapsedMs = 0.0;
   ASSERT_TRUE(WaitForDemoExit(kQuitLimitMs, &status, &elapsedMs)) << "the demo was still running";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status);
   EXPECT_EQ(DemoOutput(), "");
   EXPECT_NE(DemoErrors().find("quorvane3: no X11 or Wayland display"), std::string::npos) << DemoErrors();
+  EXPECT_EQ(DemoErrors().find("the demo has ended"), std::string::npos) << DemoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, NoWindowPlaybackTest,
+                         ::testing::Values(NoWindowCase{"Recorded", {}},
+                                           NoWindowCase{"Timedemo", {"--timedemo"}}),
+                         [](const ::testing::TestParamInfo<NoWindowCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

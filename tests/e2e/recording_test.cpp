@@ -187,6 +187,24 @@ TEST_F(RecordingTest, WithoutAWindowAnEarlierFileIsUntouched) {
   EXPECT_EQ(names, std::vector<std::string>{"precious.rec"});
 }
 
+// Run in another directory, as the installed launcher runs it in the one that holds its bitmaps: a
+// recording named relative to where the demo was started lands there, whole, and the bitmaps are
+// the ones of the directory that it runs in.
+TEST_F(RecordingTest, ARelativeNameIsTakenFromWhereTheDemoStartedWhenItRunsElsewhere) {
+  const std::string started = scratch_ + "/started";
+  std::filesystem::create_directory(started);
+  ASSERT_NO_FATAL_FAILURE(
+      StartDemo(1024, 768, {"--run-in", QUORVANE_E2E_BUILD_DIR, "--record", "my run.rec"}, started));
+  ASSERT_NO_FATAL_FAILURE(HoldKey("Left", 300));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+
+  const std::string text = ReadWholeFile(started + "/my run.rec");
+  EXPECT_TRUE(text.starts_with("quorvane3-recording 1 ")) << text;
+  EXPECT_NE(text.find("+esc"), std::string::npos) << "the run's end is not in the recording:\n" << text;
+  EXPECT_FALSE(std::filesystem::exists(QUORVANE_E2E_BUILD_DIR "/my run.rec"));
+  EXPECT_EQ(DemoErrors().find(".bmp"), std::string::npos) << DemoErrors();
+}
+
 // A second demo recording into the file that a running one records into is refused at once, with
 // one line and status 1, before its window opens; the first records on, and its file holds its run
 // whole, which the capture tool replays with every check.

@@ -1,6 +1,6 @@
 #include "platform_test_support.h"
 
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
 
 namespace platform_test {

@@ -1,9 +1,13 @@
 #include "programs/quorvane3/demo_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "scratch_directory.h"
 
 namespace {
 
@@ -62,6 +66,28 @@ TEST(DemoOptionsTest, RecordingsInBothSpellings) {
   }
 }
 
+// Where the player starts, and whether paused: only with --play, and not with --timedemo.
+TEST(DemoOptionsTest, ThePlayersStart) {
+  struct Case {
+    std::vector<std::string> arguments;
+    double atSeconds;
+    bool paused;
+  };
+  const Case cases[] = {
+      {{"--play", "run.txt"}, 0, false},
+      {{"--play", "run.txt", "--at", "83.5"}, 83.5, false},
+      {{"--at=0", "--paused", "--play", "run.txt"}, 0, true},
+      {{"--play", "run.txt", "--at", "2", "--at", "100000000"}, 100000000, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const demo::DemoCommandLine command = Parse(test.arguments);
+    EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    EXPECT_EQ(command.atSeconds, test.atSeconds);
+    EXPECT_EQ(command.paused, test.paused);
+  }
+}
+
 TEST(DemoOptionsTest, TheConfigFileInBothSpellings) {
   struct Case {
     std::vector<std::string> arguments;
@@ -79,6 +105,68 @@ TEST(DemoOptionsTest, TheConfigFileInBothSpellings) {
     EXPECT_EQ(command.request, demo::DemoRequest::Run) << command.error;
     EXPECT_EQ(command.config, test.config);
   }
+}
+
+// For a demo that runs in another directory: the files that the caller named, wherever they lie,
+// and a link as it was given.
+TEST(DemoOptionsTest, RelativeFilesAreTakenFromTheWorkingDirectory) {
+  const std::string here = std::filesystem::current_path().string() + "/";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string record;
+    std::string play;
+    std::string config;
+  };
+  const Case cases[] = {
+      {{}, "", "", ""},
+      {{"--record", "run.qrec", "--config=my dir/keys.conf"},
+       here + "run.qrec",
+       "",
+       here + "my dir/keys.conf"},
+      {{"--play=-run.qrec", "--timedemo"}, "", here + "-run.qrec", ""},
+      {{"--play", "../up/new\nline.qrec"}, "", here + "../up/new\nline.qrec", ""},
+      {{"--record", "/tmp/run.qrec", "--config", "/etc/keys.conf"}, "/tmp/run.qrec", "", "/etc/keys.conf"},
+      {{"--play", "page.html#run=abc&t=1"}, "", "page.html#run=abc&t=1", ""},
+      {{"--play=#run=abc", "--config", "k.conf"}, "", "#run=abc", here + "k.conf"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    demo::DemoCommandLine command = Parse(test.arguments);
+    ASSERT_EQ(command.request, demo::DemoRequest::Run) << command.error;
+    std::string error;
+    EXPECT_TRUE(demo::AnchorFileArguments(&command, &error)) << error;
+    EXPECT_EQ(command.record, test.record);
+    EXPECT_EQ(command.play, test.play);
+    EXPECT_EQ(command.config, test.config);
+  }
+}
+
+// A working directory that is gone leaves a relative file nowhere to be found: said in one line,
+// nothing changed. Absolute files and links need no working directory.
+TEST(DemoOptionsTest, RelativeFilesWithoutAWorkingDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  test_common::ScratchDirectory scratch("demo_options");
+  const std::string gone = scratch.PathOf("gone");
+  ASSERT_TRUE(std::filesystem::create_directory(gone));
+  ASSERT_EQ(::chdir(gone.c_str()), 0);
+  std::filesystem::remove(gone);
+
+  demo::DemoCommandLine relative = Parse({"--play", "/tmp/run.qrec", "--config", "keys.conf"});
+  std::string error;
+  const bool anchored = demo::AnchorFileArguments(&relative, &error);
+  demo::DemoCommandLine absolute = Parse({"--play", "#run=abc", "--config", "/etc/keys.conf"});
+  std::string absoluteError;
+  const bool absoluteAnchored = demo::AnchorFileArguments(&absolute, &absoluteError);
+  ASSERT_EQ(::chdir(before.c_str()), 0);
+
+  EXPECT_FALSE(anchored);
+  EXPECT_EQ(error,
+            "cannot find \"keys.conf\": the working directory cannot be read (No such file or directory)");
+  EXPECT_EQ(relative.play, "/tmp/run.qrec");
+  EXPECT_EQ(relative.config, "keys.conf");
+  EXPECT_TRUE(absoluteAnchored) << absoluteError;
+  EXPECT_EQ(absolute.play, "#run=abc");
+  EXPECT_EQ(absolute.config, "/etc/keys.conf");
 }
 
 // The window opens as it was left unless the command line says how; a playback brings its own.
@@ -167,6 +255,16 @@ TEST(DemoOptionsTest, MisuseNamesTheArgument) {
       {{"--config="}, "--config needs a file"},
       {{"--record", "a.txt", "--play=b.txt"}, "--record and --play do not go together"},
       {{"--timedemo"}, "--timedemo needs --play FILE"},
+      {{"--at", "3"}, "--at needs --play FILE"},
+      {{"--paused", "--record", "a.txt"}, "--paused needs --play FILE"},
+      {{"--play", "a.txt", "--timedemo", "--at", "3"}, "--at does not go with --timedemo"},
+      {{"--paused", "--play", "a.txt", "--timedemo"}, "--paused does not go with --timedemo"},
+      {{"--play", "a.txt", "--at"}, "--at needs a value"},
+      {{"--play", "a.txt", "--at", "-1"}, "bad value \"-1\" for --at: give seconds from 0 to 100000000"},
+      {{"--play", "a.txt", "--at", "1:30"}, "bad value \"1:30\" for --at: give seconds from 0 to 100000000"},
+      {{"--play", "a.txt", "--at=100000000.5"},
+       "bad value \"100000000.5\" for --at: give seconds from 0 to 100000000"},
+      {{"--paused=1", "--play", "a.txt"}, "unknown option \"--paused=1\""},
       {{"--scale", "00005"}, "bad value \"00005\" for --scale: give a whole number from 1 to 4"},
       {{"--scale", "4294967297"}, "bad value \"4294967297\" for --scale: give a whole number from 1 to 4"},
       {{"--sc\x1B[2Jale\n"}, "unknown option \"--sc\\x1B[2Jale\\x0A\""},

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "forwarding_backend.h"
 #include "platform/backends/headless_backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "platform/win32/window_services.h"
 #include "replay/recording_backend.h"
 #include "replay/recording_writer.h"
@@ -38,13 +38,14 @@ bool KeepText(void* context, const char* text, std::size_t size) {
 // The headless backend on the clock of a real machine at 1 MHz, as the window's clock is: a sleep
 // of N ms lasts N ms and some 0.7 ms more, a frame's drawing some 0.2 ms, each give or take a
 // few microseconds.
-class MachineClockBackend final : public test_common::ForwardingBackend {
+class MachineClockBackend final : public platform::ForwardingBackend {
  public:
   explicit MachineClockBackend(platform::HeadlessBackend& headless) : ForwardingBackend(headless) {}
 
-  void Present(const platform::Frame& frame) override {
-    ForwardingBackend::Present(frame);
+  bool Present(const platform::Frame& frame) override {
+    const bool takesChanges = ForwardingBackend::Present(frame);
     now_ += 190 + random_() % 21;
+    return takesChanges;
   }
   std::uint64_t ClockFrequency() const override { return 1000000; }
   std::uint64_t ClockCount() const override { return now_; }

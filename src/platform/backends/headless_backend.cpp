@@ -40,7 +40,7 @@ bool HeadlessBackend::PollEvent(Event* event) {
   return true;
 }
 
-void HeadlessBackend::Present(const Frame& frame) {
+bool HeadlessBackend::Present(const Frame& frame) {
   const std::uint32_t bytesPerPixel = BytesPerPixel(frame.bitsPerPixel);
   const std::size_t rowBytes = std::size_t{frame.width} * bytesPerPixel;
   // The screen keeps its memory from frame to frame; it grows only when the client area does. A
@@ -52,7 +52,7 @@ void HeadlessBackend::Present(const Frame& frame) {
     char what[64];
     std::snprintf(what, sizeof what, "a %u x %u client area", frame.width, frame.height);
     ReportOutOfMemory(what);
-    return;
+    return false;
   }
   const std::size_t size = screen_.size();
   screenWidth_ = frame.width;
@@ -69,6 +69,8 @@ void HeadlessBackend::Present(const Frame& frame) {
   }
   ++presents_;
   clockMicroseconds_ += settings_.frameCostMicroseconds;
+  // Tests and the capture tool read the frame whole: its changes are of no use here.
+  return false;
 }
 
 void HeadlessBackend::ShowMessageBox(const char* caption, const char* text) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
 namespace platform {
 
@@ -38,7 +38,7 @@ class HeadlessBackend final : public Backend {
   void ShowWindow(bool show) override;
   void BeginEventPump() override;
   bool PollEvent(Event* event) override;
-  void Present(const Frame& frame) override;
+  bool Present(const Frame& frame) override;
   void ShowMessageBox(const char* caption, const char* text) override;
   std::uint32_t DisplayBitsPerPixel() const override;
   std::uint64_t ClockFrequency() const override;

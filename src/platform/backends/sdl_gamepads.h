@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/backends/backend.h"
 #include "platform/backends/gamepad_keys.h"
+#include "platform/seam/backend.h"
 
 struct _SDL_GameController;
 union SDL_Event;

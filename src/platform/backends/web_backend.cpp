@@ -54,6 +54,8 @@ std::uint32_t VirtualKey(std::string_view key, std::string_view code) {
     if (IsAsciiLetter(c)) return static_cast<std::uint32_t>(c & ~0x20);  // upper case
     if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c);
     if (c == ' ') return VK_SPACE;
+    if (c == '.') return VK_OEM_PERIOD;
+    if (c == ',') return VK_OEM_COMMA;
   }
   if (code.size() == 4 && code.starts_with("Key") && IsAsciiLetter(code[3]))
     return static_cast<std::uint32_t>(code[3]);
@@ -85,6 +87,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
   event.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
   event.virtualKey = virtualKey;
   event.alt = key->altKey != 0;
+  event.shift = key->shiftKey != 0;
   event.repeat = type == EMSCRIPTEN_EVENT_KEYDOWN && key->repeat != 0;
   auto* web = static_cast<WebBackend*>(backend);
   web->Queue(event);
@@ -177,8 +180,8 @@ bool WebBackend::PollEvent(Event* event) {
   return true;
 }
 
-void WebBackend::Present(const Frame& frame) {
-  if (frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return;
+bool WebBackend::Present(const Frame& frame) {
+  if (frame.pixels == nullptr || !IsSupportedDepth(frame.bitsPerPixel)) return false;
   const std::size_t count = std::size_t{frame.width} * frame.height;
   if (rgba_.size() < count) rgba_.resize(count);
   // Each palette entry as the canvas's RGBA bytes, read as one little-endian word.
@@ -197,6 +200,7 @@ void WebBackend::Present(const Frame& frame) {
   WebShowFrame(rgba_.data(), static_cast<int>(frame.width), static_cast<int>(frame.height),
                static_cast<int>(scale_), static_cast<int>(changed.x), static_cast<int>(changed.y),
                static_cast<int>(changed.width), static_cast<int>(changed.height));
+  return false;
 }
 
 void WebBackend::ShowMessageBox(const char* caption, const char* text) {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/backend.h"
 #include "platform/screen/screen.h"
+#include "platform/seam/backend.h"
 #include "platform/win32/win32_types.h"
 
 namespace platform {
@@ -36,7 +36,8 @@ class WebBackend final : public Backend {
   // delivers input even when drawing leaves no time for the pacing sleep.
   void BeginEventPump() override;
   bool PollEvent(Event* event) override;
-  void Present(const Frame& frame) override;
+  // The page compares each frame with the one it holds: it takes no frame's changes.
+  bool Present(const Frame& frame) override;
   // A notice in the page with an OK button, its text on the console too; returns once it is closed.
   void ShowMessageBox(const char* caption, const char* text) override;
   std::uint32_t DisplayBitsPerPixel() const override;

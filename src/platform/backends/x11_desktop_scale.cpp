@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/directdraw/direct_draw.h"
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 
 HRESULT CoInitialize(void*) {
   static bool initialised = false;

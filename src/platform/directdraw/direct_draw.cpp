@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
-#include "platform/backends/backend.h"
 #include "platform/directdraw/blitter.h"
 #include "platform/directdraw/drawing_device.h"
-#include "platform/fault_injection.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/seam/backend.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
 
 namespace {
@@ -28,12 +28,6 @@ std::uint32_t PitchFor(std::uint32_t width, std::uint32_t bitsPerPixel) {
 using platform::Area;
 
 Area ToArea(const RECT& rect) { return Area{rect.left, rect.top, rect.right, rect.bottom}; }
-
-// A number for each frame that a primary surface shows, which no other frame of the process has.
-std::uint64_t NextFrameNumber() {
-  static std::uint64_t last = 0;
-  return ++last;
-}
 
 }  // namespace
 
@@ -241,7 +235,7 @@ void IDirectDrawSurface::FollowClientArea() {
     if (bytes > pixels_.max_size()) throw std::bad_alloc();
     // Shrinking keeps the memory; only a larger client area than ever before allocates.
     pixels_.assign(static_cast<std::size_t>(bytes), 0);
-    holdsShownFrame_ = false;
+    screenFrames_.Touched();
   } catch (const std::bad_alloc&) {
     // The memory and the size held so far stay (a failed assign leaves them as they were): the
     // screen runs on at the size it can hold, showing the top left of the client area.
@@ -259,20 +253,12 @@ void IDirectDrawSurface::FollowClientArea() {
   pitch_ = pitch;
 }
 
-void IDirectDrawSurface::ShowPrimary(const platform::FrameChanges* changes) {
-  holdsShownFrame_ = false;
-  if (width_ == 0 || height_ == 0) return;
-  platform::Frame frame;
-  frame.pixels = pixels_.data();
-  frame.pitch = pitch_;
-  frame.width = width_;
-  frame.height = height_;
-  frame.bitsPerPixel = bitsPerPixel_;
-  frame.number = NextFrameNumber();
-  frame.changes = changes;
-  platform::CurrentBackend().Present(frame);
-  shownFrame_ = frame.number;
-  holdsShownFrame_ = true;
+void IDirectDrawSurface::ShowPrimary() {
+  if (width_ == 0 || height_ == 0) {
+    screenFrames_.Touched();
+    return;
+  }
+  screenFrames_.Show(pixels_.data(), pitch_, width_, height_, bitsPerPixel_);
 }
 
 void IDirectDrawSurface::Describe(DDSURFACEDESC* description, std::uint32_t width, std::uint32_t height,
@@ -442,16 +428,15 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   job.keyed = keyed;
   job.keyLow = source->sourceKey_.dwColorSpaceLowValue;
   job.keySpan = source->sourceKey_.dwColorSpaceHighValue - source->sourceKey_.dwColorSpaceLowValue;
-  // An opaque copy from another surface onto a screen that still shows what its memory holds: the
-  // copy notes which pieces it changed, and the backend is told, when it takes such changes.
-  const std::size_t rowBytes = std::size_t{width_} * bytesPerPixel;
-  if (primary_ && !keyed && source != this && holdsShownFrame_ &&
-      platform::CurrentBackend().TakesFrameChanges() && notingCopy_.Prepare(rowBytes, height_)) {
-    notingCopy_.Copy(pixels_.data(), pitch_, static_cast<std::size_t>(toX) * bytesPerPixel,
-                     static_cast<std::uint32_t>(toY), job.from, source->pitch_,
-                     std::size_t{job.columns} * bytesPerPixel, job.rows);
-    const platform::FrameChanges changes = notingCopy_.Changes(shownFrame_);
-    ShowPrimary(&changes);
+  // An opaque copy from another surface onto a screen whose window still shows what its memory
+  // holds, and takes the changes since: the copy notes which pieces it changed, and the frame
+  // carries them.
+  if (primary_ && !keyed && source != this &&
+      screenFrames_.NotesChanges(std::size_t{width_} * bytesPerPixel, height_)) {
+    screenFrames_.Copy(pixels_.data(), pitch_, static_cast<std::size_t>(toX) * bytesPerPixel,
+                       static_cast<std::uint32_t>(toY), job.from, source->pitch_,
+                       std::size_t{job.columns} * bytesPerPixel, job.rows);
+    ShowPrimary();
     return DD_OK;
   }
   platform::CopyPixels(job);

@@ -15,8 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/backend.h"
-#include "platform/directdraw/change_noting_copy.h"
+#include "platform/screen/screen_frames.h"
 #include "platform/win32/win32_types.h"
 
 using ULONG = std::uint32_t;
@@ -157,7 +156,7 @@ class IDirectDrawSurface {
   std::uint32_t Pitch() const { return pitch_; }
   // Writable memory handed out: the primary surface's may no longer hold the frame it showed.
   BYTE* Pixels() {
-    holdsShownFrame_ = false;
+    screenFrames_.Touched();
     return pixels_.data();
   }
   const BYTE* Pixels() const { return pixels_.data(); }
@@ -173,9 +172,8 @@ class IDirectDrawSurface {
   // When the memory for a new size cannot be had, the backend is told once, and the surface keeps
   // the memory and the size that it has.
   void FollowClientArea();
-  // Shows the primary surface's memory in the window at once, with where it differs from the
-  // frame shown before when that is known.
-  void ShowPrimary(const platform::FrameChanges* changes = nullptr);
+  // Shows the primary surface's memory in the window at once, through the screen's frames.
+  void ShowPrimary();
   void Describe(DDSURFACEDESC* description, std::uint32_t width, std::uint32_t height, BYTE* memory) const;
   void Fill(const RECT& area, DWORD value);
 
@@ -197,13 +195,10 @@ class IDirectDrawSurface {
   bool shortage_ = false;  // primary: the client size below got no memory, and has not changed since
   std::uint32_t shortWidth_ = 0;
   std::uint32_t shortHeight_ = 0;
-  // primary: the number of the frame that it showed last, and whether its memory still holds that
-  // frame (nothing else was written since); the copy that notes what it changes while it holds it.
-  // A lock or a device context needs nothing here: the surface refuses copies while either is out,
-  // and Unlock and ReleaseDC show what was written.
-  std::uint64_t shownFrame_ = 0;
-  bool holdsShownFrame_ = false;
-  platform::ChangeNotingCopy notingCopy_;
+  // primary: what is known of the frames that its memory handed to the window, which decides
+  // whether a copy onto it notes its changes. A lock or a device context needs nothing here: the
+  // surface refuses copies while either is out, and Unlock and ReleaseDC show what was written.
+  platform::ScreenFrames screenFrames_;
 };
 
 class IDirectDraw3 {

@@ -126,6 +126,9 @@ class Screen {
   }
   // The rectangle that holds every run that the last present showed (empty when none).
   const PixelRect& Bounds() const { return bounds_; }
+  // Whether the last present showed frame `number` (not 0): a next frame's changes since it are
+  // then taken, as long as the window's picture is still the one that the present left.
+  bool Shows(std::uint64_t number) const { return number != 0 && number == number_; }
   // The frame that the last present kept, for a screenshot (ShownFrame::Pixels and the rest).
   const ShownFrame& Shown() const { return shown_; }
 

@@ -1,7 +1,7 @@
 #include "platform/win32/timing.h"
 
-#include "platform/backends/backend.h"
-#include "platform/fault_injection.h"
+#include "platform/seam/backend.h"
+#include "platform/win32/fault_injection.h"
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   if (frequency == nullptr) return FALSE;

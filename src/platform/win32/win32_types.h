@@ -192,6 +192,8 @@ constexpr WPARAM VK_F1 = 0x70;  // function keys run from VK_F1 to VK_F12
 constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_F10 = 0x79;
 constexpr WPARAM VK_F12 = 0x7B;
+constexpr WPARAM VK_OEM_COMMA = 0xBC;   // the ',' key of any layout
+constexpr WPARAM VK_OEM_PERIOD = 0xBE;  // the '.' key of any layout
 
 // Window styles and placement.
 constexpr DWORD WS_EX_LEFT = 0x00000000;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/backend.h"
-#include "platform/fault_injection.h"
+#include "platform/seam/backend.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/timing.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/directdraw/direct_draw.h"
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fault_injection.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
 #include "platform_test_support.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "forwarding_backend.h"
-#include "platform/backends/backend.h"
 #include "platform/backends/headless_backend.h"
 #include "platform/directdraw/direct_draw.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/seam/backend.h"
+#include "platform/seam/forwarding_backend.h"
 #include "platform/win32/window_services.h"
 #include "platform_test_support.h"
 
@@ -27,13 +27,15 @@ namespace {
 // Passes everything on to the headless backend, keeps the frame shown last, and holds each frame
 // that says where it differs against it: the earlier frame must be the one shown last, and the
 // marked pieces exactly the ones that differ from it.
-class ChangeCheckingBackend final : public test_common::ForwardingBackend {
+class ChangeCheckingBackend final : public platform::ForwardingBackend {
  public:
   explicit ChangeCheckingBackend(platform::HeadlessBackend& inner) : ForwardingBackend(inner) {}
 
-  bool TakesFrameChanges() const override { return true; }
+  // Shows every frame, and says that it takes the changes since it (as the window does) unless
+  // told otherwise.
+  void SetTakesChanges(bool takes) { takesChanges_ = takes; }
 
-  void Present(const platform::Frame& frame) override {
+  bool Present(const platform::Frame& frame) override {
     EXPECT_GT(frame.number, shownNumber_) << "frame numbers go up";
     lastKnown_ = frame.changes != nullptr;
     if (lastKnown_) {
@@ -48,6 +50,7 @@ class ChangeCheckingBackend final : public test_common::ForwardingBackend {
     shownWidth_ = frame.width;
     shownHeight_ = frame.height;
     ForwardingBackend::Present(frame);
+    return takesChanges_;
   }
 
   // Whether the last frame came with its changes, and how many frames did.
@@ -85,6 +88,7 @@ class ChangeCheckingBackend final : public test_common::ForwardingBackend {
   std::uint32_t shownHeight_ = 0;
   bool lastKnown_ = false;
   std::uint64_t known_ = 0;
+  bool takesChanges_ = true;
 };
 
 // Its members are public: the cases' steps are written as functions of the test.
@@ -261,6 +265,27 @@ TEST_F(ScreenChangesTest, ACopyKnowsItsChangesOnlyOntoTheFrameShown) {
       ASSERT_NO_FATAL_FAILURE(Present());
       EXPECT_TRUE(checker_->LastKnown());
       EXPECT_EQ(std::memcmp(backend_->Screen().data(), back_->Pixels(), primary_->Width()), 0);
+    }
+  }
+}
+
+// A copy notes its changes only after the window, showing the frame before, said that it takes
+// them: onto a window that compares frames itself, or did not show the last one, the copy is a
+// plain one. The screen shows what was copied either way.
+TEST_F(ScreenChangesTest, ACopyNotesItsChangesOnlyWhenTheWindowTakesThem) {
+  const bool answers[] = {true, false, false, true, true, false, true, true};
+  for (const std::uint32_t bits : kEveryDepth) {
+    SCOPED_TRACE(std::to_string(bits) + " bits");
+    ASSERT_NO_FATAL_FAILURE(Open(bits));
+    bool taken = false;  // the window's answer to the frame before
+    for (std::size_t frame = 0; frame < std::size(answers); ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      checker_->SetTakesChanges(answers[frame]);
+      ChangeBack(static_cast<std::uint32_t>(frame * 5), 2);
+      ASSERT_NO_FATAL_FAILURE(Present());
+      EXPECT_EQ(checker_->LastKnown(), taken);
+      EXPECT_EQ(std::memcmp(backend_->Screen().data(), back_->Pixels(), primary_->Width()), 0);
+      taken = answers[frame];
     }
   }
 }

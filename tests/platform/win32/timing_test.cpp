@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

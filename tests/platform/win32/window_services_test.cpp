@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_injection.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win32/fault_injection.h"
 #include "platform/win32/timing.h"
 #include "platform_test_support.h"
 
@@ -78,7 +78,7 @@ class AskingBackend final : public platform::Backend {
   }
   void ShowWindow(bool) override {}
   bool PollEvent(Event*) override { return false; }
-  void Present(const platform::Frame&) override {}
+  bool Present(const platform::Frame&) override { return false; }
   void ShowMessageBox(const char*, const char*) override {}
   std::uint32_t DisplayBitsPerPixel() const override { return 8; }
   std::uint64_t ClockFrequency() const override { return 1000; }

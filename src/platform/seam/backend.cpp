@@ -1,4 +1,4 @@
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/fault_injection.h"
+#include "platform/win32/fault_injection.h"
 
 namespace platform {
 

@@ -1,8 +1,10 @@
 #pragma once
-// The seam between the stand-in and the machine: a few calls that open the one window, pump the
-// window system's events, show the client area, show a message box, and keep time. Three
-// implementations: SDL2 (a real window), headless (pushed events, a readable screen, a virtual
-// clock) and web (a canvas in a page, backends/). Everything above the seam is the same code for all.
+// The seam between the stand-in and the machine: what a window system must give it. Open the one
+// window and show or hide it, pump its events and take them one at a time, show a frame's pixels
+// (with where they changed, when that is known), show a message box, the display's depth, a clock
+// and a sleep. Three implementations in backends/: SDL2 (a real window), headless (pushed events,
+// a readable screen, a virtual clock) and web (a canvas in a page). Everything above the seam is
+// the same code for all.
 
 #include <cstdint>
 
@@ -35,6 +37,7 @@ struct Event {
   EventKind kind = EventKind::KeyDown;
   std::uint32_t virtualKey = 0;  // Win32 virtual-key code, for key events
   bool alt = false;              // Alt held, for key events
+  bool shift = false;            // Shift held, for key events
   bool repeat = false;           // an auto-repeat press
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -66,10 +69,11 @@ class Backend {
   virtual void BeginEventPump() {}
   // Takes the next event of the window system without waiting; false when there is none.
   virtual bool PollEvent(Event* event) = 0;
-  virtual void Present(const Frame& frame) = 0;
-  // Whether Present uses a frame's changes: only then does the stand-in find them as it copies,
-  // which costs a little more than a plain copy while the memory is in the cache.
-  virtual bool TakesFrameChanges() const { return false; }
+  // Shows the frame. True when the window now shows it as it is and takes the next frame's changes
+  // since it (Frame::changes): only then does the stand-in find them as it copies the next frame,
+  // which costs a little more than a plain copy while the memory is in the cache. False when the
+  // window finds the changes itself, needs none, or did not show the frame.
+  virtual bool Present(const Frame& frame) = 0;
   // Shows a message box with one OK button and returns when it is closed.
   virtual void ShowMessageBox(const char* caption, const char* text) = 0;
   // The display mode's bits per pixel: 8, 16, 24 or 32.

@@ -1,4 +1,4 @@
-#include "platform/backends/screenshot_queue.h"
+#include "platform/backends/sdl/screenshot_queue.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // at the end the one being written finished and the one that waits let go. The writer here is as
 // slow as the test wants.
 
-#include "platform/backends/screenshot_queue.h"
+#include "platform/backends/sdl/screenshot_queue.h"
 
 #include <gtest/gtest.h>
 

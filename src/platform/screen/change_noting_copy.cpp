@@ -1,4 +1,4 @@
-#include "platform/directdraw/change_noting_copy.h"
+#include "platform/screen/change_noting_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ constexpr std::size_t kPiece = kChangedPieceBytes;
 static_assert(kPiece == pieces::kPieceBytes);
 
 // A piece cut by the copy's edge: only the bytes within the copy are compared and written.
-bool CopyPartOfPiece(BYTE* to, const BYTE* from, std::size_t bytes) {
+bool CopyPartOfPiece(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
   if (std::memcmp(to, from, bytes) == 0) return false;
   std::memcpy(to, from, bytes);
   return true;
@@ -25,7 +25,8 @@ void Mark(std::uint64_t* marks, std::size_t piece) { marks[piece / 64] |= std::u
 
 // Copies the bytes [left, end) of one screen row from `from` (which holds the row's byte `left`
 // first), marking the pieces that differed.
-void CopyRow(BYTE* row, std::size_t left, std::size_t end, const BYTE* from, std::uint64_t* marks) {
+void CopyRow(std::uint8_t* row, std::size_t left, std::size_t end, const std::uint8_t* from,
+             std::uint64_t* marks) {
   std::size_t at = left;
   // The piece that the copy's left edge cuts, or a copy within one piece.
   if (at % kPiece != 0 || end - at < kPiece) {
@@ -67,8 +68,9 @@ bool ChangeNotingCopy::Prepare(std::size_t rowBytes, std::uint32_t height) {
   return true;
 }
 
-void ChangeNotingCopy::Copy(BYTE* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top,
-                            const BYTE* from, std::size_t fromPitch, std::size_t bytes, std::uint32_t rows) {
+void ChangeNotingCopy::Copy(std::uint8_t* screen, std::size_t screenPitch, std::size_t left,
+                            std::uint32_t top, const std::uint8_t* from, std::size_t fromPitch,
+                            std::size_t bytes, std::uint32_t rows) {
   std::fill(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(wordsPerRow_ * height_), 0);
   for (std::uint32_t row = 0; row < rows; ++row) {
     const std::size_t screenRow = std::size_t{top} + row;

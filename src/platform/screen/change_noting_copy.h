@@ -2,7 +2,7 @@
 // The copy onto the screen's memory while that memory still holds the frame shown last. It compares
 // what it copies with what lies there in pieces of kChangedPieceBytes bytes of the screen's rows,
 // writes only the pieces that differ, and marks them: the present then tells the backend where the
-// new frame differs from the one before (FrameChanges), and the backend need not compare the two
+// new frame differs from the one before (FrameChanges), and the window need not compare the two
 // frames again. The screen's memory is read anyway by the copy's comparison, and the pieces that
 // are the same are not written, so the copy costs little more than a plain one.
 //
@@ -13,8 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/backend.h"
-#include "platform/win32/win32_types.h"
+#include "platform/pixels/frame.h"
 
 namespace platform {
 
@@ -29,8 +28,8 @@ class ChangeNotingCopy {
   // pieces that differed. Every row's marks are made afresh: the pieces outside the copy are
   // unmarked. Only after Prepare returned true, for a copy within the screen that it was told of;
   // the copy and the screen do not overlap.
-  void Copy(BYTE* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top, const BYTE* from,
-            std::size_t fromPitch, std::size_t bytes, std::uint32_t rows);
+  void Copy(std::uint8_t* screen, std::size_t screenPitch, std::size_t left, std::uint32_t top,
+            const std::uint8_t* from, std::size_t fromPitch, std::size_t bytes, std::uint32_t rows);
 
   // The pieces that the last copy marked, as the changes since the frame numbered `since`.
   FrameChanges Changes(std::uint64_t since) const;

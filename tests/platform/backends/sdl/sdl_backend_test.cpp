@@ -1,4 +1,4 @@
-#include "platform/backends/sdl_backend.h"
+#include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -252,6 +252,71 @@ TEST_F(ScaledWindowTest, WindowKeysStayWithTheWindowAndF12HandsOverTheFrameOnScr
   for (std::uint32_t y = 0; y < 20; ++y)
     for (std::uint32_t x = 0; x < 30; ++x)
       ASSERT_EQ(g_received.pixels[y * 30 + x], static_cast<std::uint8_t>((y * 32 + x) * 7)) << x << ", " << y;
+}
+
+// The keys that a player of runs and a binding of keys take reach the stand-in as virtual keys,
+// pressed and released, with Shift and Alt as they were held; keys of no binding do not.
+TEST_F(ScaledWindowTest, EveryBoundKeyReachesTheStandInWithItsModifiers) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    WPARAM virtualKey;  // 0: the key does not reach the stand-in
+  };
+  const Case cases[] = {
+      {SDLK_SPACE, KMOD_NONE, VK_SPACE},
+      {SDLK_HOME, KMOD_NONE, VK_HOME},
+      {SDLK_END, KMOD_NONE, VK_END},
+      {SDLK_PERIOD, KMOD_NONE, VK_OEM_PERIOD},
+      {SDLK_COMMA, KMOD_NONE, VK_OEM_COMMA},
+      {SDLK_0, KMOD_NONE, '0'},
+      {SDLK_5, KMOD_NONE, '5'},
+      {SDLK_9, KMOD_NONE, '9'},
+      {SDLK_BACKSPACE, KMOD_NONE, VK_BACK},
+      {SDLK_LEFT, KMOD_LSHIFT, VK_LEFT},
+      {SDLK_RIGHT, KMOD_RSHIFT, VK_RIGHT},
+      {SDLK_UP, KMOD_LSHIFT, VK_UP},
+      {SDLK_DOWN, KMOD_LSHIFT | KMOD_LALT, VK_DOWN},
+      {SDLK_ESCAPE, KMOD_NONE, VK_ESCAPE},
+      {SDLK_q, KMOD_LSHIFT, 'Q'},
+      {SDLK_CAPSLOCK, KMOD_NONE, 0},
+  };
+  platform::SdlBackend backend;
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("bound keys", 40, 30, &area)) << backend.WindowFailure();
+  const Uint32 window = SDL_GetWindowID(FindWindow("bound keys"));
+  platform::Event event;
+  backend.BeginEventPump();
+  while (backend.PollEvent(&event)) {
+  }
+  for (const Case& test : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(test.key));
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event sdlEvent{};
+      sdlEvent.type = type;
+      sdlEvent.key.windowID = window;
+      sdlEvent.key.keysym.sym = test.key;
+      sdlEvent.key.keysym.mod = test.mod;
+      ASSERT_EQ(SDL_PushEvent(&sdlEvent), 1);
+    }
+    backend.BeginEventPump();
+    std::vector<platform::Event> keys;
+    while (backend.PollEvent(&event))
+      if (event.kind == platform::EventKind::KeyDown || event.kind == platform::EventKind::KeyUp)
+        keys.push_back(event);
+    if (test.virtualKey == 0) {
+      EXPECT_TRUE(keys.empty());
+      continue;
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    for (const platform::Event& key : keys) {
+      EXPECT_EQ(key.virtualKey, test.virtualKey);
+      EXPECT_EQ(key.shift, (test.mod & KMOD_SHIFT) != 0);
+      EXPECT_EQ(key.alt, (test.mod & KMOD_ALT) != 0);
+      EXPECT_FALSE(key.repeat);
+    }
+    EXPECT_EQ(keys[0].kind, platform::EventKind::KeyDown);
+    EXPECT_EQ(keys[1].kind, platform::EventKind::KeyUp);
+  }
 }
 
 // Screenshots asked for faster than they are written never hold up the loop: the window hands one
@@ -566,6 +631,87 @@ TEST_F(ScaledWindowTest, PresentConvertsOnlyWhatChanged) {
       // The window system lost the picture and says so: the same frame is converted whole.
       ASSERT_NO_FATAL_FAILURE(Scribble(window));
       for (const Uint8 event : test.events) ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, event));
+      backend.Present(frame.View());
+      EXPECT_EQ(WrongWindowPixels(window, frame, scale), 0);
+    }
+  }
+}
+
+// An overlay (a player's progress bar) lies over the frame's rows and never in the frame: where it
+// lies the window shows its colours; where it lay before, the frame again, however the overlay moved;
+// and once it is gone the window shows the frame alone, its rows converted again from the frame
+// even when the frame itself did not change.
+TEST_F(ScaledWindowTest, AnOverlayLiesOverTheFrameAndLeavesItWholeWhenItGoes) {
+  constexpr std::uint32_t kWidth = 40;
+  constexpr std::uint32_t kHeight = 20;
+  // Overlay pixels of 32 bits, blue first: 0xRRGGBB `colour` everywhere, `width` x `rows`.
+  const auto overlayPixels = [](std::uint32_t colour, std::uint32_t width, std::uint32_t rows) {
+    std::vector<std::uint8_t> pixels(std::size_t{width} * rows * 4);
+    for (std::size_t at = 0; at < pixels.size(); at += 4) {
+      pixels[at] = static_cast<std::uint8_t>(colour);
+      pixels[at + 1] = static_cast<std::uint8_t>(colour >> 8);
+      pixels[at + 2] = static_cast<std::uint8_t>(colour >> 16);
+    }
+    return pixels;
+  };
+  for (const std::uint32_t depth : {8u, 32u}) {
+    for (const std::uint32_t scale : {1u, 3u}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + ", scale " + std::to_string(scale));
+      std::mt19937 random(depth + scale);
+      TestFrame frame(kWidth, kHeight, depth, random);
+      platform::SdlBackend backend({depth, scale, kWidth * scale, kHeight * scale});
+      platform::ClientArea area;
+      ASSERT_TRUE(backend.OpenWindow("overlay", 1, 1, &area)) << backend.WindowFailure();
+      SDL_Window* window = FindWindow("overlay");
+      ASSERT_NE(window, nullptr);
+      SDL_Surface* surface = SDL_GetWindowSurface(window);
+      ASSERT_NE(surface, nullptr);
+      // What the window shows at picture pixel (x, y), read at the top-left of its block.
+      const auto shown = [&](std::uint32_t x, std::uint32_t y) {
+        return WindowColour(surface, static_cast<int>(x * scale), static_cast<int>(y * scale));
+      };
+      const auto expectRows = [&](std::uint32_t first, std::uint32_t end, std::uint32_t columns,
+                                  const char* what, auto&& colour) {
+        int wrong = 0;
+        for (std::uint32_t y = first; y < end; ++y)
+          for (std::uint32_t x = 0; x < columns; ++x)
+            if (shown(x, y) != colour(x, y) && ++wrong <= 3)
+              ADD_FAILURE() << what << ": picture pixel (" << x << ", " << y << ") shows " << std::hex
+                            << shown(x, y) << " instead of " << colour(x, y);
+        return wrong;
+      };
+      const auto ofFrame = [&](std::uint32_t x, std::uint32_t y) { return frame.Colour(x, y); };
+
+      // A band 30 pixels wide over rows 14 to 17, and the frame elsewhere.
+      const std::vector<std::uint8_t> first = overlayPixels(0x20C040, 30, 4);
+      const platform::SdlPresenter::Overlay low{first.data(), 30, 4, 14};
+      backend.SetOverlay(&low);
+      backend.Present(frame.View());
+      EXPECT_EQ(expectRows(14, 18, 30, "the first overlay", [](auto, auto) { return 0x20C040u; }), 0);
+      EXPECT_EQ(
+          expectRows(14, 18, kWidth, "beside the overlay",
+                     [&](std::uint32_t x, std::uint32_t y) { return x < 30 ? 0x20C040u : ofFrame(x, y); }),
+          0);
+      EXPECT_EQ(expectRows(0, 14, kWidth, "above the overlay", ofFrame), 0);
+      EXPECT_EQ(expectRows(18, kHeight, kWidth, "below the overlay", ofFrame), 0);
+
+      // The frame changes under the overlay, which moves up: the rows it left show the frame.
+      *frame.At(5, 15) ^= 0x5A;
+      const std::vector<std::uint8_t> second = overlayPixels(0xE0A010, kWidth, 3);
+      const platform::SdlPresenter::Overlay higher{second.data(), kWidth, 3, 10};
+      backend.SetOverlay(&higher);
+      backend.Present(frame.View());
+      EXPECT_EQ(expectRows(10, 13, kWidth, "the moved overlay", [](auto, auto) { return 0xE0A010u; }), 0);
+      EXPECT_EQ(expectRows(13, kHeight, kWidth, "the rows it left", ofFrame), 0);
+
+      // Gone, with the same frame: only the rows that it covered are converted again.
+      ASSERT_NO_FATAL_FAILURE(Scribble(window));
+      backend.SetOverlay(nullptr);
+      backend.Present(frame.View());
+      EXPECT_EQ(expectRows(10, 13, kWidth, "where the overlay was", ofFrame), 0);
+      EXPECT_EQ(expectRows(0, 10, kWidth, "the rows never covered", [](auto, auto) { return 0x010203u; }), 0);
+      // And the window, made whole, shows the frame alone.
+      ASSERT_NO_FATAL_FAILURE(SendWindowEvent(backend, window, SDL_WINDOWEVENT_EXPOSED));
       backend.Present(frame.View());
       EXPECT_EQ(WrongWindowPixels(window, frame, scale), 0);
     }

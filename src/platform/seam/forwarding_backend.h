@@ -1,26 +1,25 @@
 #pragma once
-// A backend that hands every call on to another one, for tests and benchmarks that watch or change
-// a few of the calls: they derive from it and override only those.
+// A backend that hands every call on to another one: the base of the backends that wrap another
+// (recording a run, replaying one, the tests' and benchmarks' watchers), which override only the
+// calls that they change and reach the wrapped backend through Inner().
 
 #include <cstdint>
 
-#include "platform/backends/backend.h"
+#include "platform/seam/backend.h"
 
-namespace test_common {
+namespace platform {
 
-class ForwardingBackend : public platform::Backend {
+class ForwardingBackend : public Backend {
  public:
-  explicit ForwardingBackend(platform::Backend& inner) : inner_(inner) {}
+  explicit ForwardingBackend(Backend& inner) : inner_(inner) {}
 
-  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height,
-                  platform::ClientArea* area) override {
+  bool OpenWindow(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) override {
     return inner_.OpenWindow(title, width, height, area);
   }
   void ShowWindow(bool show) override { inner_.ShowWindow(show); }
   void BeginEventPump() override { inner_.BeginEventPump(); }
-  bool PollEvent(platform::Event* event) override { return inner_.PollEvent(event); }
-  void Present(const platform::Frame& frame) override { inner_.Present(frame); }
-  bool TakesFrameChanges() const override { return inner_.TakesFrameChanges(); }
+  bool PollEvent(Event* event) override { return inner_.PollEvent(event); }
+  bool Present(const Frame& frame) override { return inner_.Present(frame); }
   void ShowMessageBox(const char* caption, const char* text) override {
     inner_.ShowMessageBox(caption, text);
   }
@@ -30,8 +29,11 @@ class ForwardingBackend : public platform::Backend {
   void SleepMilliseconds(std::uint32_t milliseconds) override { inner_.SleepMilliseconds(milliseconds); }
   void ReportOutOfMemory(const char* what) override { inner_.ReportOutOfMemory(what); }
 
+ protected:
+  Backend& Inner() const { return inner_; }
+
  private:
-  platform::Backend& inner_;
+  Backend& inner_;
 };
 
-}  // namespace test_common
+}  // namespace platform

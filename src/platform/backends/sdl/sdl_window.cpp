@@ -1,0 +1,232 @@
+#include "platform/backends/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/printable_text.h"
+#include "support/program_identity.h"
+
+namespace platform {
+
+namespace {
+
+bool HasText(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// SDL's error when an allocation of its own failed (SDL_OutOfMemory).
+constexpr char kSdlOutOfMemory[] = "Out of memory";
+
+// The SDL error as one printable line.
+std::string SdlError() { return support::PrintableText(SDL_GetError()); }
+
+// The displays that the environment names, as "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0".
+std::string NamedDisplays() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!HasText(value)) continue;
+    if (!named.empty()) named += ' ';
+    named += variable;
+    named += '=';
+    named += support::PrintableText(value);
+  }
+  return named;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const Settings& settings) : settings_(settings) {
+  settings_.scale = std::clamp<std::uint32_t>(settings_.scale, 1, kLargestScale);
+  scale_ = settings_.scale;
+}
+
+bool SdlWindow::StartVideo() {
+  if (videoTried_) return videoReady_;
+  videoTried_ = true;
+  const bool driverAsked = HasText(std::getenv("SDL_VIDEODRIVER"));
+  // No window system named at all: do not even start SDL's video, which would only find a driver
+  // that shows nothing.
+  if (!driverAsked && !HasText(std::getenv("DISPLAY")) && !HasText(std::getenv("WAYLAND_DISPLAY"))) {
+    videoFailure_ = "no X11 or Wayland display: set DISPLAY or WAYLAND_DISPLAY";
+    return false;
+  }
+  // SDL would turn SIGINT and SIGTERM into a quit event behind every event that waits; the process
+  // handles them itself (SdlBackend::RequestClose).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    videoFailure_ = "cannot start the video: " + SdlError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  const bool wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  if (!x11 && !wayland && !driverAsked) {
+    // SDL passes over a display that does not answer and settles on one that shows nothing.
+    videoFailure_ = "no X11 or Wayland display answers at " + NamedDisplays();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  // The frame is a plain software picture copied into the window. X11 takes it as it is: no GL
+  // context for it, which would only add a renderer between the pixels and the window (and under a
+  // software-rendering X server can stall the whole process). Wayland has no such path: a window
+  // surface there is a texture of SDL's renderer, so the choice is left to SDL. SDL reads the hint
+  // when the window's surface is first made.
+  if (!wayland) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  videoReady_ = true;
+  return true;
+}
+
+void SdlWindow::StopVideo() {
+  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::uint32_t SdlWindow::PictureSize(int windowPixels) const {
+  const auto pixels = static_cast<std::uint32_t>(std::max(windowPixels, 0));
+  return (pixels + scale_ - 1) / scale_;
+}
+
+std::int32_t SdlWindow::PicturePosition(int windowPixels) const {
+  // Rounded down, so that a window partly left of or above the screen stays there.
+  const auto scale = static_cast<int>(scale_);
+  return windowPixels >= 0 ? windowPixels / scale : -((-windowPixels + scale - 1) / scale);
+}
+
+void SdlWindow::PictureClientSize(std::uint32_t* width, std::uint32_t* height) const {
+  int windowWidth = 0;
+  int windowHeight = 0;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  *width = PictureSize(windowWidth);
+  *height = PictureSize(windowHeight);
+}
+
+void SdlWindow::FitScreen(int* width, int* height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const int divisor = std::max((*width + usable.w - 1) / usable.w, (*height + usable.h - 1) / usable.h);
+  *width = (*width + divisor - 1) / divisor;
+  *height = (*height + divisor - 1) / divisor;
+}
+
+bool SdlWindow::Open(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) {
+  failure_.clear();
+  if (!StartVideo()) {
+    failure_ = videoFailure_;
+    return false;
+  }
+  // One window: a second request replaces the first.
+  Close();
+  // The size asked for is in picture pixels; the window's own size from the settings is not.
+  const bool sizeGiven = settings_.width != 0 && settings_.height != 0;
+  const std::uint64_t windowWidth = sizeGiven ? settings_.width : std::uint64_t{width} * settings_.scale;
+  const std::uint64_t windowHeight = sizeGiven ? settings_.height : std::uint64_t{height} * settings_.scale;
+  int askedWidth = static_cast<int>(std::clamp<std::uint64_t>(windowWidth, 1, kLargestClientSide));
+  int askedHeight = static_cast<int>(std::clamp<std::uint64_t>(windowHeight, 1, kLargestClientSide));
+  if (settings_.fitScreen && !sizeGiven) FitScreen(&askedWidth, &askedHeight);
+  // A fullscreen window keeps the size asked for as the one to come back to when it leaves
+  // fullscreen.
+  scale_ = settings_.fullscreen ? FullscreenScale(0) : settings_.scale;
+  const Uint32 fullscreen = settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen);
+  if (window_ == nullptr) {
+    failure_ = "cannot open a window: " + SdlError();
+    return false;
+  }
+  // The window's pixels: without them it would run on unseen (a Wayland window is shown only
+  // once it has a picture), so their failure is the window's. Only a lack of memory for them is
+  // not: that is said once when a frame is shown, and the demo runs on until the window is made
+  // small enough (Surface).
+  SDL_ClearError();
+  if (SDL_GetWindowSurface(window_) == nullptr && std::strcmp(SDL_GetError(), kSdlOutOfMemory) != 0) {
+    const std::string error = SdlError();
+    failure_ = "cannot get the window's surface from SDL's " +
+               support::PrintableText(SDL_GetCurrentVideoDriver()) + " video driver" +
+               (error.empty() ? std::string() : ": " + error);
+    Close();
+    return false;
+  }
+  // Keys arrive as key events only; no text-input machinery is wanted.
+  SDL_StopTextInput();
+  int x = 0;
+  int y = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &clientWidth, &clientHeight);
+  if (area != nullptr)
+    *area = ClientArea{PicturePosition(x), PicturePosition(y), PictureSize(clientWidth),
+                       PictureSize(clientHeight)};
+  return true;
+}
+
+void SdlWindow::Show(bool show) {
+  if (window_ == nullptr) return;
+  if (show)
+    SDL_ShowWindow(window_);
+  else
+    SDL_HideWindow(window_);
+}
+
+void SdlWindow::Close() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+bool SdlWindow::TakeScaleChange(Event* event) {
+  if (!scaleChanged_ || window_ == nullptr) return false;
+  scaleChanged_ = false;
+  *event = Event{};
+  event->kind = EventKind::Resized;
+  PictureClientSize(&event->width, &event->height);
+  return true;
+}
+
+std::uint32_t SdlWindow::FullscreenScale(int display) const {
+  if (settings_.scaleChosen) return settings_.scale;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return settings_.scale;
+  const int fits = std::min(mode.w / 800, mode.h / 600);
+  return static_cast<std::uint32_t>(std::clamp(fits, 1, static_cast<int>(kLargestScale)));
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  // SDL's desktop fullscreen: the window covers its display at the display's own mode, which
+  // stays as it is; leaving it, the window gets its earlier size and place back.
+  const bool entering =
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if (SDL_SetWindowFullscreen(window_, entering ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot %s fullscreen: %s\n", entering ? "enter" : "leave",
+                 SdlError().c_str());
+    return;
+  }
+  const std::uint32_t scale = entering ? FullscreenScale(display) : settings_.scale;
+  if (scale != scale_) {
+    scale_ = scale;
+    scaleChanged_ = true;
+  }
+}
+
+SDL_Surface* SdlWindow::Surface() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (surfaceFailed_ && width == failedWidth_ && height == failedHeight_) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  surfaceFailed_ = surface == nullptr;
+  if (surfaceFailed_) {
+    // Said once, and not tried again, until the window's size changes: the demo runs on, and
+    // shows its picture again once the window is made small enough to hold one.
+    failedWidth_ = width;
+    failedHeight_ = height;
+    std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot show the window at %d x %d: %s\n", width, height,
+                 SdlError().c_str());
+  }
+  return surface;
+}
+
+}  // namespace platform
