@@ -24,14 +24,16 @@ var PagePlayer = (function() {
     seekToFraction: 9,
     seekToSeconds: 10,
   };
-  // Held down, these act once.
-  const TOGGLES = new Set(['togglePause', 'toggleBackwards']);
+  // Held down, these act again at each repeat of the key; the others act once.
+  const REPEATING = new Set(['seekBy', 'stepForward', 'stepBack']);
 
   // The control of a key and its value, as the window's player takes the key; null for a key that
-  // keeps its meaning in the browser.
+  // keeps its meaning in the browser. The key's meaning in the keyboard's layout comes first, then
+  // where it sits, for the keys that Shift gives another meaning (">" is "." with Shift, "!" is 1).
   function keyControl(event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return null;
     const seconds = event.shiftKey ? 30 : 5;
+    const digit = /^[0-9]$/.test(event.key) ? event.key : /^Digit[0-9]$/.test(event.code) ? event.code[5] : '';
     switch (event.key) {
       case ' ':
         return ['togglePause', 0];
@@ -54,9 +56,9 @@ var PagePlayer = (function() {
       case 'Backspace':
         return ['toggleBackwards', 0];
     }
-    if (event.key.length === 1 && event.key >= '0' && event.key <= '9') {
-      return ['seekToFraction', Number(event.key) / 10];
-    }
+    if (digit) return ['seekToFraction', Number(digit) / 10];
+    if (event.code === 'Period') return ['stepForward', 0];
+    if (event.code === 'Comma') return ['stepBack', 0];
     return null;
   }
 
@@ -86,7 +88,7 @@ var PagePlayer = (function() {
       const control = keyControl(event);
       if (!control || !opened) return;
       event.preventDefault();
-      if (!(event.repeat && TOGGLES.has(control[0]))) ask(control[0], control[1]);
+      if (!event.repeat || REPEATING.has(control[0])) ask(control[0], control[1]);
     });
     // Nor does Space's release press the button that has the focus.
     document.addEventListener('keyup', (event) => {
