@@ -29,6 +29,11 @@ PERIOD = (".", "Period", 0xBE, ".")
 LEFT = ("ArrowLeft", "ArrowLeft", 0x25, "")
 SPACE = (" ", "Space", 0x20, " ")
 END = ("End", "End", 0x23, "")
+HOME = ("Home", "Home", 0x24, "")
+RIGHT = ("ArrowRight", "ArrowRight", 0x27, "")
+UP = ("ArrowUp", "ArrowUp", 0x26, "")
+DOWN = ("ArrowDown", "ArrowDown", 0x28, "")
+BACKSPACE = ("Backspace", "Backspace", 0x08, "")
 
 # The time from each key to the change of #position that it brings, in window.seekTimes.
 SEEK_WATCH = """window.seekTimes = [];
@@ -40,10 +45,16 @@ new MutationObserver(() => {
 }).observe(document.getElementById('position'), {childList: true, characterData: true, subtree: true});"""
 
 
-def press(page, key):
+SHIFT = 8  # the DevTools protocol's modifier bit
+
+
+def press(page, key, modifiers=0):
     name, code, virtual_key, text = key
-    page.key("keyDown", name, code, virtual_key, text=text)
-    page.key("keyUp", name, code, virtual_key)
+    for kind in ["keyDown", "keyUp"]:
+        page.call("Input.dispatchKeyEvent",
+                  {"type": kind, "key": name, "code": code, "windowsVirtualKeyCode": virtual_key,
+                   "nativeVirtualKeyCode": virtual_key, "modifiers": modifiers,
+                   "text": text if kind == "keyDown" else ""})
 
 
 class PlayerPageTest(unittest.TestCase):
@@ -124,6 +135,38 @@ class PlayerPageTest(unittest.TestCase):
         self.page.wait_for("document.getElementById('position').textContent !== 'pass %d of %d, %.2f s'"
                            % (back, self.passes, back_seconds), PLAY_LIMIT_S, "the playback to move on")
         self.assertGreater(self.position()[0], back)
+
+    def test_the_other_keys(self):
+        self.page.open(places.file_url(self.link + "&t=3&paused"))
+        self.page.wait_for("document.getElementById('position').textContent.startsWith('pass 2')", PLAY_LIMIT_S,
+                           "the start")
+        position = "document.getElementById('position').textContent"
+        playback = "document.getElementById('playback').textContent"
+        last = "pass %d of " % self.passes
+        # Each key, with its modifiers, and what the page then says.
+        steps = [
+            (END, 0, position, last),
+            (HOME, 0, position, "pass 1 of "),
+            (RIGHT, SHIFT, position, last),  # 30 s on, past the end of the 8 s run
+            (PERIOD, SHIFT, position, last),  # ">" is "." with Shift: no pass after the last
+            (("0", "Digit0", 0x30, "0"), 0, position, "pass 1 of "),
+            (("%", "Digit5", 0x35, "%"), SHIFT, position, "pass "),  # "%" is 5 with Shift
+            (UP, 0, playback, "2x paused"),
+            (UP, 0, playback, "4x paused"),
+        ] + [(DOWN, 0, playback, speed + " paused") for speed in ["2x", "1x", "1/2x", "1/4x", "1/8x", "1/8x"]] + [
+            (BACKSPACE, 0, playback, "1/8x paused"),
+            (SPACE, 0, playback, "1/8x backwards"),
+            (SPACE, 0, playback, "1/8x paused"),
+        ]
+        for key, modifiers, where, said in steps:
+            with self.subTest(key[0], modifiers=modifiers, said=said):
+                press(self.page, key, modifiers)
+                self.page.wait_for("%s.startsWith(%r) || %s.endsWith(' ' + %r)" % (where, said, where, said),
+                                   PLAY_LIMIT_S, said)
+                self.browser.pump(0.05)
+                if key[1] == "Digit5":
+                    total = float(re.search(r"/ 00:(\d\d\.\d\d)", self.page.evaluate(playback)).group(1))
+                    self.assertAlmostEqual(self.position()[1], total / 2, delta=0.03)
 
     def test_the_seek_bar_and_the_buttons(self):
         self.page.open(places.file_url(self.link + "&paused"))
@@ -220,8 +263,9 @@ class PlayerPageTest(unittest.TestCase):
             press(self.page, (digit, "Digit" + digit, 0x30 + int(digit), digit))
             self.browser.pump(0.1)
         seeks = self.page.evaluate("window.seekTimes.slice(1)")
-        measures = {"passes": passes, "opened_ms": round(opened, 1), "end_after_open_ms": round(at_end, 1), "seeks": len(seeks),
-                    "seek_median_ms": round(statistics.median(seeks), 1), "seek_worst_ms": round(max(seeks), 1)}
+        measures = {"passes": passes, "opened_ms": round(opened, 1), "end_after_open_ms": round(at_end, 1),
+                    "seeks": len(seeks), "seek_median_ms": round(statistics.median(seeks), 1),
+                    "seek_worst_ms": round(max(seeks), 1)}
         print("\nmeasured: " + json.dumps(measures))
 
     def test_what_cannot_be_played_is_refused(self):
