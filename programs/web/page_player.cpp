@@ -214,7 +214,6 @@ int PlayInPage(const replay::Script& recording, const player::StartOptions& star
   page.ShowWindow(true);
   PlayerOpened();
 
-  std::uint64_t presented = 0;
   player::PositionLine pageLine{};
   player::PositionLine progressLine{};
   bool seekingShown = false;
@@ -235,10 +234,9 @@ int PlayInPage(const replay::Script& recording, const player::StartOptions& star
                      gap->recordedSeconds, gap->afterPass, replay::ShownTime::kLongGapShownSeconds);
       }
     }
-    if (player->Pass() != presented) {
-      presented = player->Pass();
-      page.Present(player->Picture());
-    }
+    // Every frame, as the demo's page does: the backend converts and puts only what changed, and
+    // all of it when the canvas lost its picture (a tab that was hidden, a context restored).
+    page.Present(player->Picture());
     if (player->StoppedByDeparture() && !departureSaid) {
       departureSaid = true;
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", player->DepartureLine().c_str());
