@@ -10,7 +10,7 @@
 #include <string>
 
 #include "demo_window_fixture.h"
-#include "platform/backends/x11_desktop_scale.h"
+#include "platform/backends/sdl/x11_desktop_scale.h"
 
 namespace e2e {
 namespace {
