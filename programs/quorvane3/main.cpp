@@ -274,8 +274,8 @@ int main(int argc, char** argv) {
   if (stateUse.write && !statePath.empty() && backend.KeepWindow(&kept)) {
     std::string error;
     if (!demo::WriteWindowState(
-            statePath, demo::WindowState{kept.width, kept.height, kept.x, kept.y, kept.scale, kept.fullscreen},
-            &error))
+            statePath,
+            demo::WindowState{kept.width, kept.height, kept.x, kept.y, kept.scale, kept.fullscreen}, &error))
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
   }
   if (!command.record.empty()) {

@@ -64,7 +64,7 @@ struct ActionKey {
   WPARAM virtualKey;
 };
 constexpr ActionKey kActionKeys[] = {
-    {KeyAction::kUp, VK_UP},       {KeyAction::kDown, VK_DOWN}, {KeyAction::kLeft, VK_LEFT},
+    {KeyAction::kUp, VK_UP},       {KeyAction::kDown, VK_DOWN},   {KeyAction::kLeft, VK_LEFT},
     {KeyAction::kRight, VK_RIGHT}, {KeyAction::kQuit, VK_ESCAPE},
 };
 
@@ -101,8 +101,9 @@ std::uint32_t KeyTable::VirtualKeyOf(SdlKey key, bool pressed, bool alt) const {
   for (const BoundRow& row : bound_)
     if (row.key == key && (!row.withAlt || alt || !pressed)) return row.virtualKey;
   const std::uint32_t passed = PassedVirtualKey(key);
-  const bool anAction = std::any_of(std::begin(kActionKeys), std::end(kActionKeys),
-                                    [passed](const ActionKey& action) { return action.virtualKey == passed; });
+  const bool anAction =
+      std::any_of(std::begin(kActionKeys), std::end(kActionKeys),
+                  [passed](const ActionKey& action) { return action.virtualKey == passed; });
   return anAction ? 0 : passed;
 }
 

@@ -14,8 +14,8 @@ SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
 SdlBackend::SdlBackend(const Settings& settings)
     : bitsPerPixel_(settings.bitsPerPixel),
       window_(SdlWindow::Settings{settings.scale, settings.width, settings.height, settings.scaleChosen,
-                                  settings.fullscreen, settings.fitScreen, settings.desktopScale, settings.placed,
-                                  settings.x, settings.y}),
+                                  settings.fullscreen, settings.fitScreen, settings.desktopScale,
+                                  settings.placed, settings.x, settings.y}),
       events_(settings.keys),
       screenshots_(settings.screenshot) {}
 

@@ -98,8 +98,8 @@ bool SdlEvents::Next(const SdlWindow& window, Event* event, WindowControl* contr
           if (*control != WindowControl::kNone) return false;
           break;
         }
-        const std::uint32_t virtualKey =
-            table_.VirtualKeyOf(key.keysym.sym, sdlEvent.type == SDL_KEYDOWN, (key.keysym.mod & KMOD_ALT) != 0);
+        const std::uint32_t virtualKey = table_.VirtualKeyOf(key.keysym.sym, sdlEvent.type == SDL_KEYDOWN,
+                                                             (key.keysym.mod & KMOD_ALT) != 0);
         if (virtualKey == 0) break;
         event->kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
         event->virtualKey = virtualKey;

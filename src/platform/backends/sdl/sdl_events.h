@@ -60,7 +60,7 @@ class SdlEvents {
 
   KeyTable table_;
   SdlGamepads gamepads_;
-  PadKeyEvents padKeys_;       // the pads' keys of the last controller event or repeat
+  PadKeyEvents padKeys_;        // the pads' keys of the last controller event or repeat
   std::size_t padKeyNext_ = 0;  // the first of them still to be handed out
   bool filtering_ = false;
   bool windowClosed_ = false;  // SDL follows a window's close request with a quit: report one Close

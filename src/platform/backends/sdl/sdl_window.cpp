@@ -202,8 +202,12 @@ bool SdlWindow::Open(const char* title, std::uint32_t width, std::uint32_t heigh
     return false;
   }
   // A window opened fullscreen comes back to the size asked for, at its place.
-  windowed_ = Kept{static_cast<std::uint32_t>(askedWidth), static_cast<std::uint32_t>(askedHeight),
-                   settings_.placed ? placeX : 0, settings_.placed ? placeY : 0, settings_.scale, false};
+  windowed_ = Kept{static_cast<std::uint32_t>(askedWidth),
+                   static_cast<std::uint32_t>(askedHeight),
+                   settings_.placed ? placeX : 0,
+                   settings_.placed ? placeY : 0,
+                   settings_.scale,
+                   false};
   NoteWindowed();
   // The window's pixels: without them it would run on unseen (a Wayland window is shown only
   // once it has a picture), so their failure is the window's. Only a lack of memory for them is

@@ -112,7 +112,8 @@ TEST(KeyBindingsTest, ControlsAreTheBindingsKeys) {
   bindings.Of(platform::KeyAction::kScreenshot) = {{SDLK_p, true}, {SDLK_F12, false}};
   const platform::KeyTable table(bindings);
   std::vector<std::tuple<SDL_Keycode, bool, platform::WindowControl>> controls;
-  for (const platform::ControlRow& row : table.Controls()) controls.emplace_back(row.key, row.withAlt, row.control);
+  for (const platform::ControlRow& row : table.Controls())
+    controls.emplace_back(row.key, row.withAlt, row.control);
   EXPECT_EQ(controls, (std::vector<std::tuple<SDL_Keycode, bool, platform::WindowControl>>{
                           {SDLK_f, false, platform::WindowControl::kFullscreen},
                           {SDLK_p, true, platform::WindowControl::kScreenshot},
