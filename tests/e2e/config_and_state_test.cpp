@@ -4,15 +4,20 @@
 // says otherwise, and is ignored with one line when damaged.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "demo_window_fixture.h"
+#include "recording_lines.h"
 
 namespace e2e {
 namespace {
@@ -57,6 +62,57 @@ TEST_F(ConfigFileTest, TheUsersOwnFileIsFound) {
   EXPECT_EQ(
       LinesNaming(DemoErrors(), "quorvane3.conf"),
       (std::vector<std::string>{"quorvane3: " + folder + "/quorvane3.conf:2: no key is called \"Nothing\""}));
+}
+
+// The recording's key events in order: "+left", "~left", "-left", "+key:65", ...
+std::vector<std::string> KeyEvents(const std::string& recording) {
+  std::vector<std::string> events;
+  for (const RecordingLine& line : PassLines(recording)) {
+    if (line.check) continue;
+    const std::string text =
+        line.text.substr(line.text.find('*') == std::string::npos ? 0 : line.text.find('*') + 1);
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ';');)
+      if (!part.empty() && (part[0] == '+' || part[0] == '-' || part[0] == '~')) events.push_back(part);
+  }
+  return events;
+}
+
+// WASD from the file steers as the arrows did, the arrows that it no longer names do nothing, Q
+// quits in Escape's place; the bad line among them is named and skipped, and the rest counts. The
+// recording holds the arrows and Escape, and replays with every check.
+TEST_F(ConfigFileTest, KeysOfOnesOwnSteerAndQuit) {
+  const std::string config = scratch_ + "/wasd.conf";
+  std::ofstream(config) << "[keys]\nup = W\nleft = A\nright = Rihgt\nright = D\ndown = S\nquit = Q\n";
+  const std::string recording = scratch_ + "/wasd.rec";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1024, 768, {"--config", config, "--record", recording}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_NO_FATAL_FAILURE(HoldKey("a", 700));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "w", "Left", "Up", "Escape", "d", "s"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(DemoRunning()) << "Escape quit the demo although the file gave quit to Q";
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "q"}));
+  ASSERT_NO_FATAL_FAILURE(ExpectClosed(kQuitLimitMs, "Q"));
+  EXPECT_EQ(LinesNaming(DemoErrors(), config),
+            (std::vector<std::string>{"quorvane3: " + config + ":4: no key is called \"Rihgt\""}));
+
+  const std::vector<std::string> events = KeyEvents(ReadWholeFile(recording));
+  std::vector<std::string> pressed;
+  for (const std::string& event : events)
+    if (event[0] != '~') pressed.push_back(event);
+  std::string all;
+  for (const std::string& event : events) all += event + " ";
+  EXPECT_EQ(pressed, (std::vector<std::string>{"+left", "-left", "+up", "-up", "+right", "-right", "+down",
+                                               "-down", "+esc"}))
+      << all;
+  EXPECT_NE(std::find(events.begin(), events.end(), "~left"), events.end()) << all;
+
+  std::string output;
+  std::string errors;
+  const int status = RunCommand({QUORVANE_E2E_CAPTURE, "--input", recording, "--verify"},
+                                EnvironmentWithoutDisplay(), scratch_, 60000, &output, &errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << errors;
+  EXPECT_NE(errors.find("checks held"), std::string::npos) << errors;
 }
 
 // Without a config file or a window state file the demo says nothing about either.
