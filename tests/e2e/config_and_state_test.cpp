@@ -155,5 +155,73 @@ TEST_F(WindowStateTest, ADamagedFileIsIgnoredWithOneLine) {
                                       "/state/quorvane3/window: the file is cut short: ignored"}));
 }
 
+// Under a window manager (openbox, which frames the window), the window closed at a size and place
+// that the user gave it opens there again: the file keeps them, and the next start places it so.
+// A place that is on no screen any more opens the window centred on the screen.
+class WindowComesBackTest : public WindowStateTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WindowStateTest::SetUp());
+    withWindowManager_ = true;
+  }
+
+  // Waits up to two seconds for the top-left corner of the window's frame to be at the place.
+  bool WaitForFramePlace(int x, int y, std::string* seen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    for (;;) {
+      int atX = 0;
+      int atY = 0;
+      const bool read = ReadFramePlace(x_, window_, &atX, &atY);
+      *seen = std::to_string(atX) + "," + std::to_string(atY);
+      if (read && atX == x && atY == y) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // Starts the demo again on the same screen. Use with ASSERT_NO_FATAL_FAILURE.
+  void StartAgain() {
+    ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay()));
+    ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+  }
+};
+
+TEST_F(WindowComesBackTest, AtTheSizeAndPlaceItWasClosedAt) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1280, 1024));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", "--sync", std::to_string(window_), "900", "650"}));
+  ASSERT_TRUE(WaitForWindowSize(900, 650));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "310", "170"}));
+  std::string seen;
+  ASSERT_TRUE(WaitForFramePlace(310, 170, &seen)) << "openbox put the frame at " << seen;
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(ReadWindowPlace(x_, window_, &x, &y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(ReadWholeFile(scratch_ + "/state/quorvane3/window"),
+            "quorvane3 window 1\nsize 900x650\nplace 310,170\nscale 1\nfullscreen no\n");
+
+  ASSERT_NO_FATAL_FAILURE(StartAgain());
+  EXPECT_TRUE(WaitForWindowSize(900, 650));
+  EXPECT_TRUE(WaitForFramePlace(310, 170, &seen)) << "the window's frame opened at " << seen;
+  int againX = 0;
+  int againY = 0;
+  ASSERT_TRUE(ReadWindowPlace(x_, window_, &againX, &againY));
+  EXPECT_EQ(againX, x);
+  EXPECT_EQ(againY, y);
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  EXPECT_EQ(DemoErrors(), "");
+}
+
+TEST_F(WindowComesBackTest, CentredWhenItsPlaceIsOnNoScreen) {
+  Keep("quorvane3 window 1\nsize 640x400\nplace 3000,-2000\nscale 1\nfullscreen no\n");
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1280, 1024));
+  EXPECT_TRUE(WaitForWindowSize(640, 400));
+  std::string seen;
+  EXPECT_TRUE(WaitForFramePlace((1280 - 640) / 2, (1024 - 400) / 2, &seen))
+      << "the window opened at " << seen;
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
 }  // namespace
 }  // namespace e2e

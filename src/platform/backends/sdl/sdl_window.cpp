@@ -144,14 +144,25 @@ void SdlWindow::PlaceOnScreen(int width, int height, int* x, int* y) const {
   *y = place.y;
 }
 
-void SdlWindow::NoteWindowed() {
-  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+void SdlWindow::ReadWindowed(Kept* kept) const {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-  windowed_.width = static_cast<std::uint32_t>(std::max(width, 1));
-  windowed_.height = static_cast<std::uint32_t>(std::max(height, 1));
+  SDL_GetWindowPosition(window_, &kept->x, &kept->y);
+  // SDL's place is the client area's; a window manager places a new window by its frame's corner.
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    kept->x -= left;
+    kept->y -= top;
+  }
+  kept->width = static_cast<std::uint32_t>(std::max(width, 1));
+  kept->height = static_cast<std::uint32_t>(std::max(height, 1));
+}
+
+void SdlWindow::NoteWindowed() {
+  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  ReadWindowed(&windowed_);
 }
 
 bool SdlWindow::Keep(Kept* kept) const {
@@ -159,13 +170,7 @@ bool SdlWindow::Keep(Kept* kept) const {
   *kept = windowed_;
   kept->fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   kept->scale = settings_.scale;
-  if (kept->fullscreen) return true;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  SDL_GetWindowPosition(window_, &kept->x, &kept->y);
-  kept->width = static_cast<std::uint32_t>(std::max(width, 1));
-  kept->height = static_cast<std::uint32_t>(std::max(height, 1));
+  if (!kept->fullscreen) ReadWindowed(kept);
   return true;
 }
 

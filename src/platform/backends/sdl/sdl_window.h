@@ -40,7 +40,9 @@ class SdlWindow {
 
   // How the window is now, to open it the same way again: its size and place when not fullscreen
   // (while fullscreen, those it had before, or was opened with), its scale when not fullscreen,
-  // and whether it is fullscreen.
+  // and whether it is fullscreen. The size is the client area's; the place is the top-left corner
+  // of the frame that a window manager puts around the window (of the client area without one),
+  // which is what a window manager places a new window by.
   struct Kept {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -99,6 +101,8 @@ class SdlWindow {
   void PlaceOnScreen(int width, int height, int* x, int* y) const;
   // Notes the window's size and place while it is not fullscreen, to be kept.
   void NoteWindowed();
+  // The window's size and place now, as Kept has them.
+  void ReadWindowed(Kept* kept) const;
   // The scale for a fullscreen window on the display: the largest whole one that keeps the picture
   // at least 800 x 600, unless one was chosen.
   std::uint32_t FullscreenScale(int display) const;
