@@ -42,13 +42,22 @@ std::string NamedDisplays() {
 // The most screens that a saved place is looked for on.
 constexpr int kMostScreens = 16;
 
-// The desktop's scale for the video driver: under X11 what the X server's resources ask for. Under
-// Wayland SDL2's window surface is drawn at the output's scale by the compositor, not in whole
-// blocks of the window's own, so the window keeps scale 1 there.
+// The desktop's scale for the video driver: under X11 what the X server's resources ask for.
+// Under Wayland the window's sizes are in the compositor's units, and the output's scale is SDL's
+// (HighDpi): the window's own scale stays 1 there.
 std::uint32_t DesktopScale() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) return X11DesktopScale();
   return 1;
+}
+
+// Under Wayland the window's picture is a texture of SDL's renderer, as large as the window in the
+// compositor's units. With a high-DPI drawable SDL draws it at the output's own pixels, each pixel
+// of the picture a whole block at the output's scale (SDL scales its textures by the nearest
+// pixel); without one the compositor enlarges it, smoothed. X11 has no such units.
+Uint32 HighDpi() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0 ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
 }
 
 }  // namespace
@@ -201,7 +210,7 @@ bool SdlWindow::Open(const char* title, std::uint32_t width, std::uint32_t heigh
   int placeY = 0;
   PlaceOnScreen(askedWidth, askedHeight, &placeX, &placeY);
   window_ = SDL_CreateWindow(title != nullptr ? title : "", placeX, placeY, askedWidth, askedHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen | HighDpi());
   if (window_ == nullptr) {
     failure_ = "cannot open a window: " + SdlError();
     return false;
