@@ -213,6 +213,28 @@ TEST_F(WindowComesBackTest, AtTheSizeAndPlaceItWasClosedAt) {
   EXPECT_EQ(DemoErrors(), "");
 }
 
+// Left fullscreen, the window comes back fullscreen, and leaving it gives the size that it had
+// before it entered fullscreen.
+TEST_F(WindowComesBackTest, FullscreenWithTheSizeToLeaveItFor) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(1280, 1024));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowsize", "--sync", std::to_string(window_), "700", "500"}));
+  ASSERT_TRUE(WaitForWindowSize(700, 500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F11"}));
+  ASSERT_TRUE(WaitForWindowSize(1280, 1024)) << "the window never went fullscreen";
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+  const std::string kept = ReadWholeFile(scratch_ + "/state/quorvane3/window");
+  EXPECT_NE(kept.find("\nsize 700x500\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\nscale 1\nfullscreen yes\n"), std::string::npos) << kept;
+
+  ASSERT_NO_FATAL_FAILURE(StartAgain());
+  EXPECT_TRUE(WaitForWindowSize(1280, 1024)) << "the window did not come back fullscreen";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "F11"}));
+  EXPECT_TRUE(WaitForWindowSize(700, 500)) << "leaving fullscreen did not give the size back";
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
+}
+
 TEST_F(WindowComesBackTest, CentredWhenItsPlaceIsOnNoScreen) {
   Keep("quorvane3 window 1\nsize 640x400\nplace 3000,-2000\nscale 1\nfullscreen no\n");
   ASSERT_NO_FATAL_FAILURE(StartDemo(1280, 1024));
