@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
@@ -272,10 +273,17 @@ int main(int argc, char** argv) {
   // it was.
   platform::SdlBackend::Kept kept;
   if (stateUse.write && !statePath.empty() && backend.KeepWindow(&kept)) {
+    // Within what the file takes back: a window dragged farther than that comes back centred.
+    const auto place = [](std::int32_t value) {
+      return std::clamp(value, -demo::kFarthestPlace, demo::kFarthestPlace);
+    };
+    const auto side = [](std::uint32_t value) {
+      return std::clamp<std::uint32_t>(value, 1, platform::kLargestClientSide);
+    };
+    const demo::WindowState state{side(kept.width), side(kept.height), place(kept.x),
+                                  place(kept.y),    kept.scale,        kept.fullscreen};
     std::string error;
-    if (!demo::WriteWindowState(
-            statePath,
-            demo::WindowState{kept.width, kept.height, kept.x, kept.y, kept.scale, kept.fullscreen}, &error))
+    if (!demo::WriteWindowState(statePath, state, &error))
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
   }
   if (!command.record.empty()) {

@@ -98,8 +98,11 @@ TEST_F(ConfigFileTest, KeysOfOnesOwnSteerAndQuit) {
 
   const std::vector<std::string> events = KeyEvents(ReadWholeFile(recording));
   std::vector<std::string> pressed;
-  for (const std::string& event : events)
+  // Up to the quit, whose release may come in the same pass as its press.
+  for (const std::string& event : events) {
     if (event[0] != '~') pressed.push_back(event);
+    if (event == "+esc") break;
+  }
   std::string all;
   for (const std::string& event : events) all += event + " ";
   EXPECT_EQ(pressed, (std::vector<std::string>{"+left", "-left", "+up", "-up", "+right", "-right", "+down",

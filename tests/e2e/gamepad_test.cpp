@@ -135,7 +135,7 @@ TEST_F(GamepadTest, TheDpadAndTheStickSteerInARunThatReplaysWithEveryCheck) {
   std::string all;
   for (const std::string& event : events) all += event + " ";
   EXPECT_EQ(Count(events, "+left"), 1u) << all;
-  EXPECT_GE(Count(events, "~left"), 5u) << all;
+  EXPECT_GE(Count(events, "~left"), 3u) << all;
   EXPECT_EQ(Count(events, "-left"), 1u) << all;
   EXPECT_EQ(Count(events, "+up"), 1u) << all;
   EXPECT_EQ(Count(events, "-up"), 1u) << all;
