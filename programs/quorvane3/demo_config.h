@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/key_bindings.h"
+#include "platform/backends/sdl/key_bindings.h"
 
 namespace demo {
 

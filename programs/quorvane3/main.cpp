@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
@@ -236,10 +237,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", problem.c_str());
 
   platform::SdlBackend::Settings settings = command.settings;
-  // Without --size, --scale or --fullscreen the window opens at the size, scale and fullscreen that
-  // it was left at; a damaged or foreign file is ignored with one line.
+  settings.keys = config.keys;
+  // Without --size, --scale or --fullscreen the window opens at the size, place, scale and
+  // fullscreen that it was left at; a damaged or foreign file is ignored with one line.
   const demo::WindowStateUse stateUse = demo::WindowStateUseOf(command);
   const std::string statePath = demo::WindowStatePath(std::getenv("HOME"), std::getenv("XDG_STATE_HOME"));
+  bool stateRead = false;
   if (stateUse.read && !statePath.empty()) {
     std::string problem;
     if (const std::optional<demo::WindowState> saved = demo::ReadWindowState(statePath, &problem)) {
@@ -247,10 +250,16 @@ int main(int argc, char** argv) {
       settings.height = saved->height;
       settings.scale = saved->scale;
       settings.fullscreen = saved->fullscreen;
+      settings.placed = true;
+      settings.x = saved->x;
+      settings.y = saved->y;
+      stateRead = true;
     } else if (!problem.empty()) {
       std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", problem.c_str());
     }
   }
+  // Neither --scale nor the file gave a scale: the desktop's.
+  settings.desktopScale = !command.settings.scaleChosen && !stateRead;
   settings.screenshot = &SaveScreenshot;
   // A recording made on a larger screen is shown shrunk, in a window that fits this one.
   settings.fitScreen = !command.play.empty();
@@ -293,6 +302,23 @@ int main(int argc, char** argv) {
     std::fputs(QUORVANE_DEMO_NAME ": not enough memory\n", stderr);
   }
   platform::InstallBackend(nullptr);
+  // The window as it was left, for the next start; a window that never opened leaves the file as
+  // it was.
+  platform::SdlBackend::Kept kept;
+  if (stateUse.write && !statePath.empty() && backend.KeepWindow(&kept)) {
+    // Within what the file takes back: a window dragged farther than that comes back centred.
+    const auto place = [](std::int32_t value) {
+      return std::clamp(value, -demo::kFarthestPlace, demo::kFarthestPlace);
+    };
+    const auto side = [](std::uint32_t value) {
+      return std::clamp<std::uint32_t>(value, 1, platform::kLargestClientSide);
+    };
+    const demo::WindowState state{side(kept.width), side(kept.height), place(kept.x),
+                                  place(kept.y),    kept.scale,        kept.fullscreen};
+    std::string error;
+    if (!demo::WriteWindowState(statePath, state, &error))
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
+  }
   if (!command.record.empty()) {
     // A run that never reached its loop (no window) records nothing, and an earlier file of the
     // name stays as it was. A failure said while the demo ran is not said again.

@@ -21,6 +21,14 @@ constexpr PlayerKeyRow kRows[] = {
     {VK_UP, VK_UP, Shift::kAny, false, [](player::Player& p, std::uint32_t) { p.Faster(); }},
     {VK_DOWN, VK_DOWN, Shift::kAny, false, [](player::Player& p, std::uint32_t) { p.Slower(); }},
     {VK_BACK, VK_BACK, Shift::kAny, false, [](player::Player& p, std::uint32_t) { p.ToggleBackwards(); }},
+    // A gamepad's Start pauses and resumes, and its shoulders seek 5 s back and forward (its d-pad and
+    // stick are the arrows already).
+    {VK_GAMEPAD_MENU, VK_GAMEPAD_MENU, Shift::kAny, false,
+     [](player::Player& p, std::uint32_t) { p.TogglePause(); }},
+    {VK_GAMEPAD_LEFT_SHOULDER, VK_GAMEPAD_LEFT_SHOULDER, Shift::kAny, true,
+     [](player::Player& p, std::uint32_t) { p.SeekBy(-5); }},
+    {VK_GAMEPAD_RIGHT_SHOULDER, VK_GAMEPAD_RIGHT_SHOULDER, Shift::kAny, true,
+     [](player::Player& p, std::uint32_t) { p.SeekBy(5); }},
     {'0', '9', Shift::kAny, false,
      [](player::Player& p, std::uint32_t digit) { p.SeekToFraction(static_cast<double>(digit) / 10); }},
 };

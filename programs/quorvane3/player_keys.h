@@ -24,7 +24,8 @@ struct PlayerKeyRow {
 
 // Space pauses and resumes; Right and Left seek 5 s (with Shift 30 s); Home and End go to the first
 // and last pass; "." and "," step one pass and pause; Up and Down double and halve the speed;
-// Backspace plays backwards and forwards again; the digits 0 to 9 go to 0% to 90% of the run.
+// Backspace plays backwards and forwards again; the digits 0 to 9 go to 0% to 90% of the run; a
+// gamepad's Start pauses and resumes, and its left and right shoulders seek 5 s back and forward.
 std::span<const PlayerKeyRow> PlayerKeys();
 
 // Carries out the key press on the player; false when it is none of the player's keys.

@@ -33,14 +33,9 @@ std::string ReadUserDirs(const std::string& file) {
   const support::RegularFile opened = support::OpenRegularFile(file.c_str(), O_RDONLY, 0);
   if (opened.descriptor < 0) return std::string();
   std::string text(kLargestUserDirs, '\0');
-  std::size_t length = 0;
-  while (length < text.size()) {
-    const ssize_t got = support::ReadRetrying(opened.descriptor, text.data() + length, text.size() - length);
-    if (got <= 0) break;
-    length += static_cast<std::size_t>(got);
-  }
+  const ssize_t length = support::ReadUpTo(opened.descriptor, text.data(), text.size());
   ::close(opened.descriptor);
-  text.resize(length);
+  text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -44,14 +45,13 @@ void LoadBarFont(const char* path, ProgressBar* bar) {
     reason = "it is larger than 1 MiB";
   } else {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t read = support::ReadRetrying(file.descriptor, bytes.data() + got, bytes.size() - got);
-      if (read <= 0) break;
-      got += static_cast<std::size_t>(read);
+    const ssize_t got = support::ReadUpTo(file.descriptor, bytes.data(), bytes.size());
+    if (got < 0) {
+      reason = std::strerror(errno);
+    } else {
+      bytes.resize(static_cast<std::size_t>(got));
+      bar->LoadFont(bytes, &reason);
     }
-    bytes.resize(got);
-    bar->LoadFont(bytes, &reason);
   }
   if (file.descriptor >= 0) close(file.descriptor);
   if (!reason.empty())

@@ -117,14 +117,9 @@ std::optional<WindowState> ReadWindowState(const std::string& path, std::string*
     return std::nullopt;
   }
   std::string text(kLargestWindowStateFile + 1, '\0');
-  std::size_t size = 0;
-  int error = 0;
-  while (size < text.size()) {
-    const ssize_t got = support::ReadRetrying(file.descriptor, text.data() + size, text.size() - size);
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    size += static_cast<std::size_t>(got);
-  }
+  const ssize_t got = support::ReadUpTo(file.descriptor, text.data(), text.size());
+  const int error = got < 0 ? errno : 0;
+  const std::size_t size = got < 0 ? 0 : static_cast<std::size_t>(got);
   close(file.descriptor);
   if (error != 0) {
     *problem = shown + ": cannot be read (" + std::strerror(error) + "): ignored";

@@ -84,6 +84,18 @@ ssize_t ReadRetrying(int descriptor, void* buffer, std::size_t size) {
   }
 }
 
+ssize_t ReadUpTo(int descriptor, void* buffer, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ReadRetrying(descriptor, bytes + done, size - done);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 bool WriteAll(int descriptor, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {

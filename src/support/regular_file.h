@@ -35,6 +35,10 @@ const char* FileKind(mode_t mode);
 // read(2), started again when a signal interrupts it before anything was read.
 ssize_t ReadRetrying(int descriptor, void* buffer, std::size_t size);
 
+// Reads until the end of the file or until `size` bytes are in the buffer, going on after a part
+// read and after a signal. The bytes read, or -1 with errno at the first failure.
+ssize_t ReadUpTo(int descriptor, void* buffer, std::size_t size);
+
 // Writes all `size` bytes with write(2), going on after a part written and after a signal that
 // interrupts it. False, with errno, at the first failure (EIO should a write take nothing); the
 // bytes before it may have been written.

@@ -69,15 +69,16 @@ void DemoWindowFixture::StartDemoProcess(const std::map<std::string, std::string
                                          const std::string& workingDirectory) {
   ChildSetup setup;
   setup.arguments = launcher_;
-  setup.arguments.push_back(QUORVANE_E2E_DEMO);
+  setup.arguments.push_back(demoProgram_);
   setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
   setup.environment = environment;
   setup.workingDirectory = workingDirectory;
   setup.stderrPath = scratch_ + "/demo.err";
   setup.stdoutPath = scratch_ + "/demo.out";
+  setup.inheritedFd = demoInheritedFd_;
   std::string reason;
   demo_ = StartChild(setup, &reason);
-  ASSERT_GT(demo_, 0) << "cannot start " << QUORVANE_E2E_DEMO << ": " << reason;
+  ASSERT_GT(demo_, 0) << "cannot start " << demoProgram_ << ": " << reason;
 }
 
 void DemoWindowFixture::StartDisplay(int screenWidth, int screenHeight) {

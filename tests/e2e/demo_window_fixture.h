@@ -115,6 +115,10 @@ class DemoWindowFixture : public ::testing::Test {
   bool withWindowManager_ = false;
   // Set before StartDemo: variables that the demo's environment has besides the display's.
   std::map<std::string, std::string> demoEnvironment_;
+  // Set before StartDemo: the demo's build that is started (the tests' own build with a virtual
+  // gamepad, QUORVANE_E2E_PAD_DEMO), and one descriptor that it keeps open, or -1.
+  std::string demoProgram_ = QUORVANE_E2E_DEMO;
+  int demoInheritedFd_ = -1;
   pid_t windowManager_ = -1;
   VirtualDisplay display_;
   XConnection x_ = nullptr;

@@ -1,16 +1,22 @@
 // The desktop's scale as a real X server gives it: what a desktop set at 200% merges into the
 // server's resources (the root window's RESOURCE_MANAGER property, as xrdb sets it), read through
-// libX11 on a connection of its own.
+// libX11 on a connection of its own; and the window that the demo opens there without --scale,
+// twice the size, whose picture is the usual 800 x 600 one in blocks of 2 x 2.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "demo_window_fixture.h"
-#include "platform/backends/x11_desktop_scale.h"
+#include "glyph_masks.h"
+#include "picture_measures.h"
+#include "platform/backends/sdl/x11_desktop_scale.h"
+#include "scene_expectations.h"
 
 namespace e2e {
 namespace {
@@ -58,6 +64,44 @@ TEST_F(DesktopScaleTest, XftDpiOfTheServersResources) {
   // A display that is not there.
   setenv("DISPLAY", ":999999", 1);
   EXPECT_EQ(platform::X11DesktopScale(), 1u);
+}
+
+TEST_F(DesktopScaleTest, AWindowAtTheDesktopsScaleShowsThePictureInBlocks) {
+  constexpr int kScale = 2;
+  GlyphMasks glyphs;
+  std::string reason;
+  ASSERT_TRUE(LoadGlyphMasks(QUORVANE_E2E_FONT, &glyphs, &reason)) << reason;
+  ASSERT_NO_FATAL_FAILURE(StartDisplay(2048, 1536));
+  SetResources("Xft.dpi:\t192\n");
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(EnvironmentWithDisplay()));
+  ASSERT_NO_FATAL_FAILURE(FindDemoWindow());
+  ASSERT_TRUE(WaitForWindowSize(kScale * kDefaultWidth, kScale * kDefaultHeight));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"windowmove", "--sync", std::to_string(window_), "0", "0"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Screenshot shot;
+  ASSERT_NO_FATAL_FAILURE(TakeShot("desktop-scale", &shot));
+  ASSERT_EQ(shot.width, kScale * kDefaultWidth);
+  ASSERT_EQ(shot.height, kScale * kDefaultHeight);
+  int unevenBlocks = 0;
+  Screenshot picture;
+  picture.width = kDefaultWidth;
+  picture.height = kDefaultHeight;
+  for (int y = 0; y < shot.height; y += kScale) {
+    for (int x = 0; x < shot.width; x += kScale) {
+      const std::uint32_t colour = shot.At(x, y);
+      if (shot.At(x + 1, y) != colour || shot.At(x, y + 1) != colour || shot.At(x + 1, y + 1) != colour)
+        ++unevenBlocks;
+      picture.pixels.push_back(colour);
+    }
+  }
+  EXPECT_EQ(unevenBlocks, 0);
+  // The picture is the demo's at 800 x 600: the head at its centre, the console and the overlay in
+  // their places.
+  EXPECT_EQ(picture.At(kDefaultWidth / 2, kDefaultHeight / 2), kWhite);
+  EXPECT_EQ(CheckWelcomeLine(picture, glyphs), "");
+  const std::string frameTime = ReadFrameTime(picture, glyphs);
+  EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
+  ASSERT_NO_FATAL_FAILURE(QuitWithEscape());
 }
 
 }  // namespace

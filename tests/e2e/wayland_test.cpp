@@ -66,10 +66,13 @@ class WaylandTest : public DemoWindowFixture {
 
   // Starts the X server and weston in it, and waits for weston's socket. Use with
   // ASSERT_NO_FATAL_FAILURE.
-  void StartCompositor() {
+  // Its output has the scale given: weston's window on the X server is that many times the
+  // output's size in the compositor's units.
+  void StartCompositor(int scale = 1) {
     ASSERT_TRUE(ProgramExists("weston")) << "weston is not installed (scripts/setup.sh installs it)";
     std::string reason;
-    ASSERT_TRUE(StartVirtualDisplay(kScreenWidth, kScreenHeight, scratch_, kStartLimitMs, &display_, &reason))
+    ASSERT_TRUE(StartVirtualDisplay(kScreenWidth * scale, kScreenHeight * scale, scratch_, kStartLimitMs,
+                                    &display_, &reason))
         << reason;
     x_ = ConnectToDisplay(display_.name);
     ASSERT_NE(x_, nullptr);
@@ -77,10 +80,10 @@ class WaylandTest : public DemoWindowFixture {
     runtime_ = scratch_ + "/runtime";
     ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
     ChildSetup compositor;
-    compositor.arguments = {"weston",       "--backend=x11-backend.so",
-                            "--use-pixman", "--socket=" + std::string(kSocket),
-                            "--width=1024", "--height=768",
-                            "--idle-time=0"};
+    compositor.arguments = {"weston",        "--backend=x11-backend.so",
+                            "--use-pixman",  "--socket=" + std::string(kSocket),
+                            "--width=1024",  "--height=768",
+                            "--idle-time=0", "--scale=" + std::to_string(scale)};
     compositor.environment = EnvironmentWithoutDisplay();
     compositor.environment["DISPLAY"] = display_.name;
     compositor.environment["XDG_RUNTIME_DIR"] = runtime_;
@@ -136,6 +139,65 @@ TEST_F(WaylandTest, DemoShowsItsSceneUnderAWaylandCompositor) {
   const std::string frameTime = ReadFrameTime(client, glyphs);
   EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
   EXPECT_EQ(client.At(kDefaultWidth / 2, kDefaultHeight / 2), kWhite);
+  EXPECT_EQ(DemoErrors(), "");
+}
+
+// An output at scale 2, as a desktop at 200% has it: the window opens at 800 x 600 in the
+// compositor's units, and its picture, the demo's 800 x 600 one, is on the screen in whole blocks
+// of 2 x 2 of the output's pixels.
+TEST_F(WaylandTest, AnOutputAtScale2ShowsThePictureInBlocks) {
+  constexpr int kScale = 2;
+  GlyphMasks glyphs;
+  std::string reason;
+  ASSERT_TRUE(LoadGlyphMasks(QUORVANE_E2E_FONT, &glyphs, &reason)) << reason;
+  ASSERT_NO_FATAL_FAILURE(StartCompositor(kScale));
+  ASSERT_NO_FATAL_FAILURE(StartDemoProcess(WaylandEnvironment()));
+  const auto deadline = steady_clock::now() + milliseconds(kStartLimitMs);
+  const XWindowId root = ScreenWindow(x_);
+  Screenshot screen;
+  // The client area's corner on the screen: the picture read at one pixel of each block, for each
+  // of the four ways that blocks can lie on the screen's pixels, holds the welcome line.
+  std::optional<std::pair<int, int>> corner;
+  while (!corner) {
+    ASSERT_TRUE(DemoRunning()) << "the demo ended: " << DemoErrors();
+    ASSERT_LT(steady_clock::now(), deadline) << "the demo's window never appeared; it said: " << DemoErrors();
+    std::this_thread::sleep_for(milliseconds(200));
+    ASSERT_TRUE(CaptureWindow(x_, root, &screen, &reason)) << reason;
+    for (int phase = 0; phase < kScale * kScale && !corner; ++phase) {
+      const int phaseX = phase % kScale;
+      const int phaseY = phase / kScale;
+      Screenshot picture;
+      picture.width = (screen.width - phaseX) / kScale;
+      picture.height = (screen.height - phaseY) / kScale;
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+          picture.pixels.push_back(screen.At(x * kScale + phaseX, y * kScale + phaseY));
+      if (const auto found = FindClientArea(picture, glyphs))
+        corner = std::make_pair(found->first * kScale + phaseX, found->second * kScale + phaseY);
+    }
+  }
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(CaptureWindow(x_, root, &screen, &reason)) << reason;
+  WritePpm(screen, scratch_ + "/wayland-scaled-screen.ppm");
+  const Screenshot client =
+      Crop(screen, corner->first, corner->second, kScale * kDefaultWidth, kScale * kDefaultHeight);
+  int unevenBlocks = 0;
+  Screenshot picture;
+  picture.width = kDefaultWidth;
+  picture.height = kDefaultHeight;
+  for (int y = 0; y < client.height; y += kScale) {
+    for (int x = 0; x < client.width; x += kScale) {
+      const std::uint32_t colour = client.At(x, y);
+      if (client.At(x + 1, y) != colour || client.At(x, y + 1) != colour || client.At(x + 1, y + 1) != colour)
+        ++unevenBlocks;
+      picture.pixels.push_back(colour);
+    }
+  }
+  EXPECT_EQ(unevenBlocks, 0);
+  EXPECT_EQ(CheckWelcomeLine(picture, glyphs), "");
+  const std::string frameTime = ReadFrameTime(picture, glyphs);
+  EXPECT_TRUE(IsFrameTimeText(frameTime)) << "the top-left corner reads \"" << frameTime << "\"";
+  EXPECT_EQ(picture.At(kDefaultWidth / 2, kDefaultHeight / 2), kWhite);
   EXPECT_EQ(DemoErrors(), "");
 }
 

@@ -111,6 +111,27 @@ bool ReadWindowSize(XConnection connection, XWindowId window, int* width, int* h
   return true;
 }
 
+bool ReadWindowPlace(XConnection connection, XWindowId window, int* x, int* y) {
+  Window child = 0;
+  return XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, x, y, &child) != 0;
+}
+
+bool ReadFramePlace(XConnection connection, XWindowId window, int* x, int* y) {
+  // The frame is the window's ancestor that is a child of the root.
+  Window frame = window;
+  for (int depth = 0; depth < 16; ++depth) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, frame, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return ReadWindowPlace(connection, frame, x, y);
+    frame = parent;
+  }
+  return false;
+}
+
 void SendCloseRequest(XConnection connection, XWindowId window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -35,6 +35,13 @@ bool WindowManagerRuns(XConnection connection);
 // The window's size as the server has it; false if it cannot be read.
 bool ReadWindowSize(XConnection connection, XWindowId window, int* width, int* height);
 
+// Where the window's top-left corner is on the screen, whatever frame a window manager put around
+// it; false if it cannot be read.
+bool ReadWindowPlace(XConnection connection, XWindowId window, int* x, int* y);
+// Where the top-left corner of the frame that a window manager put around the window is (the
+// window's own without one); false if it cannot be read.
+bool ReadFramePlace(XConnection connection, XWindowId window, int* x, int* y);
+
 // Sends the window the WM_PROTOCOLS / WM_DELETE_WINDOW client message, as a window manager does
 // when the window's close button is clicked.
 void SendCloseRequest(XConnection connection, XWindowId window);

@@ -16,42 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "heap_peak.h"
 #include "replay/script.h"
 #include "replay/script_reader.h"
-
-namespace {
-
-// Each block carries its size before it, so that delete knows what it gives back.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::size_t g_held = 0;
-std::size_t g_mostHeld = 0;
-
-void* Take(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) return nullptr;
-  *reinterpret_cast<std::size_t*>(block) = size;
-  g_held += size;
-  if (g_held > g_mostHeld) g_mostHeld = g_held;
-  return block + kHeader;
-}
-
-void Give(void* pointer) {
-  if (pointer == nullptr) return;
-  unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
-  g_held -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (void* block = Take(size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
-[[gnu::noinline]] void operator delete(void* pointer) noexcept { Give(pointer); }
-[[gnu::noinline]] void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
-[[gnu::noinline]] void operator delete(void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }
 
 namespace {
 
@@ -158,14 +125,13 @@ TEST(RunLinkTest, ALinkThatIsNotOneToARecordingIsRefusedWithItsLine) {
     replay::Script script;
     replay::ScriptReader reader(&script);
     std::string error;
-    g_mostHeld = g_held;
-    const std::size_t before = g_held;
+    const test::HeapPeak peak;
     EXPECT_FALSE(replay::ReadFileOrLink(&reader, script, c.link, &error)) << c.name;
     EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": " << error;
     // What is held beyond the link itself: its bytes, a small buffer, at most the text of a
     // payload whose size is within the limit and what the reader makes of it.
-    EXPECT_LT(g_mostHeld - before, c.link.size() + (std::size_t{3} << 20)) << c.name;
+    EXPECT_LT(peak.MostAbove(), c.link.size() + (std::size_t{3} << 20)) << c.name;
   }
   replay::Script script;
   replay::ScriptReader reader(&script);

@@ -12,43 +12,10 @@
 #include <ostream>
 #include <string>
 
+#include "heap_peak.h"
 #include "replay/script.h"
 #include "replay/script_reader.h"
 #include "scratch_directory.h"
-
-namespace {
-
-// Each block carries its size before it, so that delete knows what it gives back.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::size_t g_held = 0;
-std::size_t g_mostHeld = 0;
-
-void* Take(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) return nullptr;
-  *reinterpret_cast<std::size_t*>(block) = size;
-  g_held += size;
-  if (g_held > g_mostHeld) g_mostHeld = g_held;
-  return block + kHeader;
-}
-
-void Give(void* pointer) {
-  if (pointer == nullptr) return;
-  unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
-  g_held -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (void* block = Take(size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
-[[gnu::noinline]] void operator delete(void* pointer) noexcept { Give(pointer); }
-[[gnu::noinline]] void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
-[[gnu::noinline]] void operator delete(void* pointer, const std::nothrow_t&) noexcept { Give(pointer); }
 
 namespace {
 
@@ -84,10 +51,9 @@ TEST_P(ScriptMemoryTest, ReadingHoldsAtMostTwiceTheFile) {
   replay::Script script;
   replay::ScriptReader reader(&script);
   std::string error;
-  const std::size_t before = g_held;
-  g_mostHeld = g_held;
+  const test::HeapPeak peak;
   ASSERT_TRUE(reader.Read(path, &error)) << error;
-  const std::size_t most = g_mostHeld - before;
+  const std::size_t most = peak.MostAbove();
   RecordProperty("most_held_per_file_byte",
                  std::to_string(static_cast<double>(most) / static_cast<double>(size)));
   EXPECT_LE(most, 2 * size + kConstantBytes) << "reading " << size << " bytes held " << most;

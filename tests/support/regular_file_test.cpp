@@ -5,6 +5,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +85,32 @@ TEST(RegularFileTest, WriteAllSaysWhyAWriteFailed) {
   close(ends[0]);
   close(ends[1]);
   EXPECT_FALSE(support::WriteAll(ends[1], bytes.data(), 1));
+  EXPECT_EQ(errno, EBADF);
+}
+
+// A pipe hands its bytes over in the parts its writer wrote them in: ReadUpTo takes parts until the
+// end of the file or until the buffer is full, and says when a read fails.
+TEST(RegularFileTest, ReadUpToTakesPartsUntilTheEndOrTheBufferIsFull) {
+  for (const std::size_t room : {std::size_t{5}, std::size_t{12}, std::size_t{64}}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&ends] {
+      for (const char* part : {"twel", "ve b", "ytes"}) {
+        ASSERT_TRUE(support::WriteAll(ends[1], part, 4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      close(ends[1]);
+    });
+    std::string text(room, '\0');
+    const ssize_t got = support::ReadUpTo(ends[0], text.data(), text.size());
+    writer.join();
+    close(ends[0]);
+    ASSERT_EQ(got, static_cast<ssize_t>(std::min<std::size_t>(room, 12))) << room;
+    EXPECT_EQ(text.substr(0, static_cast<std::size_t>(got)), std::string("twelve bytes").substr(0, room));
+  }
+  char byte = 0;
+  errno = 0;
+  EXPECT_EQ(support::ReadUpTo(-1, &byte, 1), -1);
   EXPECT_EQ(errno, EBADF);
 }
 

@@ -74,18 +74,6 @@ HANDLE RefuseLoad(LPCSTR name, const std::string& reason, DWORD error) {
   return nullptr;
 }
 
-// Reads up to the buffer's size from the descriptor; the count that was read, or -1 on an error.
-long long ReadAll(int descriptor, std::vector<std::uint8_t>* bytes) {
-  std::size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t got = support::ReadRetrying(descriptor, bytes->data() + done, bytes->size() - done);
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<long long>(done);
-}
-
 // Remembers the palette index of recently seen colours, so that converting a large bitmap into
 // the 8-bit format searches the palette once per distinct colour, not once per pixel.
 class NearestIndexCache {
@@ -183,7 +171,7 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int width, int height, UINT
     close(file.descriptor);
     return RefuseLoad(name, "out of memory", ERROR_NOT_ENOUGH_MEMORY);
   }
-  const long long read = ReadAll(file.descriptor, &bytes);
+  const long long read = support::ReadUpTo(file.descriptor, bytes.data(), bytes.size());
   const int readError = errno;
   close(file.descriptor);
   if (read < 0)

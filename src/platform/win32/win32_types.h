@@ -194,6 +194,10 @@ constexpr WPARAM VK_F10 = 0x79;
 constexpr WPARAM VK_F12 = 0x7B;
 constexpr WPARAM VK_OEM_COMMA = 0xBC;   // the ',' key of any layout
 constexpr WPARAM VK_OEM_PERIOD = 0xBE;  // the '.' key of any layout
+// A gamepad's shoulder buttons and its menu (Start) button.
+constexpr WPARAM VK_GAMEPAD_RIGHT_SHOULDER = 0xC7;
+constexpr WPARAM VK_GAMEPAD_LEFT_SHOULDER = 0xC8;
+constexpr WPARAM VK_GAMEPAD_MENU = 0xCF;
 
 // Window styles and placement.
 constexpr DWORD WS_EX_LEFT = 0x00000000;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/win32/win32_types.h"
@@ -57,23 +58,53 @@ constexpr KeyRow kKeys[] = {
     Key(SDLK_KP_DIVIDE, VK_DIVIDE),
 };
 
-constexpr ControlRow kControls[] = {
-    {SDLK_F11, false, WindowControl::kFullscreen},         {SDLK_RETURN, true, WindowControl::kFullscreen},
-    {SDLK_KP_ENTER, true, WindowControl::kFullscreen},     {SDLK_F12, false, WindowControl::kScreenshot},
-    {SDLK_PRINTSCREEN, false, WindowControl::kScreenshot},
+// The virtual key that each of the demo's actions reaches the stand-in as.
+struct ActionKey {
+  KeyAction action;
+  WPARAM virtualKey;
+};
+constexpr ActionKey kActionKeys[] = {
+    {KeyAction::kUp, VK_UP},       {KeyAction::kDown, VK_DOWN},   {KeyAction::kLeft, VK_LEFT},
+    {KeyAction::kRight, VK_RIGHT}, {KeyAction::kQuit, VK_ESCAPE},
 };
 
-constexpr KeyTable kDefaultTable{kKeys, kControls};
+struct ActionControl {
+  KeyAction action;
+  WindowControl control;
+};
+constexpr ActionControl kActionControls[] = {
+    {KeyAction::kFullscreen, WindowControl::kFullscreen},
+    {KeyAction::kScreenshot, WindowControl::kScreenshot},
+};
 
-}  // namespace
-
-const KeyTable& DefaultKeyTable() { return kDefaultTable; }
-
-std::uint32_t VirtualKeyOf(const KeyTable& bindings, SdlKey key) {
-  for (const KeyRow& row : bindings.keys)
+std::uint32_t PassedVirtualKey(SdlKey key) {
+  for (const KeyRow& row : kKeys)
     if (key >= row.firstKey && key <= row.lastKey)
       return row.firstVirtualKey + static_cast<std::uint32_t>(key - row.firstKey);
   return 0;
+}
+
+}  // namespace
+
+KeyTable::KeyTable(const KeyBindings& bindings) {
+  for (const ActionKey& action : kActionKeys)
+    for (const KeyChord& chord : bindings.Of(action.action))
+      bound_.push_back(BoundRow{chord.key, chord.alt, static_cast<std::uint32_t>(action.virtualKey)});
+  for (const ActionControl& action : kActionControls)
+    for (const KeyChord& chord : bindings.Of(action.action))
+      controls_.push_back(ControlRow{chord.key, chord.alt, action.control});
+}
+
+std::span<const KeyRow> KeyTable::PassedKeys() { return kKeys; }
+
+std::uint32_t KeyTable::VirtualKeyOf(SdlKey key, bool pressed, bool alt) const {
+  for (const BoundRow& row : bound_)
+    if (row.key == key && (!row.withAlt || alt || !pressed)) return row.virtualKey;
+  const std::uint32_t passed = PassedVirtualKey(key);
+  const bool anAction =
+      std::any_of(std::begin(kActionKeys), std::end(kActionKeys),
+                  [passed](const ActionKey& action) { return action.virtualKey == passed; });
+  return anAction ? 0 : passed;
 }
 
 }  // namespace platform

@@ -14,7 +14,9 @@ SdlBackend::SdlBackend() : SdlBackend(Settings{}) {}
 SdlBackend::SdlBackend(const Settings& settings)
     : bitsPerPixel_(settings.bitsPerPixel),
       window_(SdlWindow::Settings{settings.scale, settings.width, settings.height, settings.scaleChosen,
-                                  settings.fullscreen, settings.fitScreen}),
+                                  settings.fullscreen, settings.fitScreen, settings.desktopScale,
+                                  settings.placed, settings.x, settings.y}),
+      events_(settings.keys),
       screenshots_(settings.screenshot) {
   if (settings.pointer) events_.FollowPointer();
 }
@@ -26,6 +28,7 @@ SdlBackend::~SdlBackend() {
   // one that waits is let go.
   if (screenshots_.Stop() > 0)
     std::fputs(QUORVANE_DEMO_NAME ": the screenshot that waited is not saved: the demo ended\n", stderr);
+  events_.StopGamepads();
   events_.StopFiltering();
   window_.StopVideo();
   SDL_Quit();
@@ -34,6 +37,9 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::StartVideo() {
   if (!window_.StartVideo()) return false;
   events_.FilterRepeats();
+  // The pads are SDL's game controllers (its database of mappings, and SDL_GAMECONTROLLERCONFIG for
+  // one's own); without them the keyboard alone steers.
+  events_.StartGamepads();
   return true;
 }
 
@@ -49,7 +55,9 @@ bool SdlBackend::OpenWindow(const char* title, std::uint32_t width, std::uint32_
 void SdlBackend::ShowWindow(bool show) { window_.Show(show); }
 
 void SdlBackend::BeginEventPump() {
-  if (window_.VideoReady()) SDL_PumpEvents();
+  if (!window_.VideoReady()) return;
+  SDL_PumpEvents();
+  events_.RepeatPadKeys();
 }
 
 bool SdlBackend::PollEvent(Event* event) {

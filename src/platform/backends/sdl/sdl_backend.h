@@ -1,6 +1,7 @@
 #pragma once
-// The backend of the real demo: one resizable SDL2 window (sdl_window.h), its events as the
-// stand-in's events (sdl_events.h, through the key bindings of key_bindings.h), frames converted
+// The backend of the real demo: one resizable SDL2 window (sdl_window.h), its events and the
+// gamepads' as the stand-in's events (sdl_events.h, through the key table of key_table.h with the
+// user's key bindings of key_bindings.h), frames converted
 // into the window's own pixel format (sdl_presenter.h), screenshots written on a thread of their
 // own (sdl_screenshots.h), SDL's clock.
 //
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backends/sdl/key_bindings.h"
 #include "platform/backends/sdl/screenshot_queue.h"
 #include "platform/backends/sdl/sdl_events.h"
 #include "platform/backends/sdl/sdl_presenter.h"
@@ -50,9 +52,21 @@ class SdlBackend final : public Backend {
     // Keep the pointer's events for TakePointer (a player's progress bar); the stand-in never
     // hears of them.
     bool pointer = false;
-    // Where F12 and the Print key send the frame on screen; null: those keys do nothing.
+    // Where the screenshot keys send the frame on screen; null: those keys do nothing.
     ScreenshotSink screenshot = nullptr;
+    // The user's keys: those of up, down, left, right and quit reach the stand-in as the arrows and
+    // Escape, those of fullscreen and screenshot are the window's controls.
+    KeyBindings keys = DefaultKeyBindings();
+    // Take the desktop's scale in place of `scale` (SdlWindow::Settings::desktopScale).
+    bool desktopScale = false;
+    // The place to open the window at while it is still on a screen (SdlWindow::Settings::placed).
+    bool placed = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
   };
+
+  // How the window is now, to open it the same way again.
+  using Kept = SdlWindow::Kept;
 
   SdlBackend();
   explicit SdlBackend(const Settings& settings);
@@ -86,6 +100,8 @@ class SdlBackend final : public Backend {
 
   // Why the last OpenWindow failed, as one printable line; empty when it did not fail.
   const std::string& WindowFailure() const;
+  // How the window is now; false when none is open.
+  bool KeepWindow(Kept* kept) const { return window_.Keep(kept); }
 
   // Asks for the window to be closed, as its close button does: the next PollEvent reports one
   // Close before any other event. Safe to call from a signal handler. SDL's own handlers for SIGINT
@@ -93,7 +109,7 @@ class SdlBackend final : public Backend {
   static void RequestClose();
 
  private:
-  // Starts SDL's video, the first time, and the filter of its events.
+  // Starts SDL's video, the first time, the filter of its events and the gamepads.
   bool StartVideo();
 
   std::uint32_t bitsPerPixel_;

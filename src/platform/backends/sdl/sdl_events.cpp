@@ -21,6 +21,9 @@ int SDLCALL KeepOutRepeats(void* lastRepeat, SDL_Event* event) {
   return 1;
 }
 
+// The pads' clock in microseconds.
+std::uint64_t PadClock() { return SDL_GetTicks64() * 1000; }
+
 }  // namespace
 
 volatile std::sig_atomic_t SdlEvents::closeRequested_ = 0;
@@ -69,7 +72,7 @@ void SdlEvents::KeepPointer(const PointerEvent& event) {
 bool SdlEvents::TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* control) {
   const bool pressed = key.type == SDL_KEYDOWN;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-  for (const ControlRow& row : bindings_.controls) {
+  for (const ControlRow& row : table_.Controls()) {
     if (row.key != key.keysym.sym) continue;
     if (!row.withAlt || (pressed && alt)) {
       if (row.withAlt) heldWithAlt_ = row.control;
@@ -79,7 +82,7 @@ bool SdlEvents::TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* contr
   }
   // The release of a key whose press with Alt was taken, whether or not Alt is still held.
   if (!pressed && heldWithAlt_ != WindowControl::kNone) {
-    for (const ControlRow& row : bindings_.controls) {
+    for (const ControlRow& row : table_.Controls()) {
       if (row.withAlt && row.control == heldWithAlt_ && row.key == key.keysym.sym) {
         heldWithAlt_ = WindowControl::kNone;
         return true;
@@ -89,8 +92,22 @@ bool SdlEvents::TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* contr
   return false;
 }
 
+void SdlEvents::RepeatPadKeys() {
+  // Keys still waiting from the pass before go first; a repeat due now comes in a later pass.
+  if (padKeyNext_ < padKeys_.count) return;
+  padKeys_ = gamepads_.Repeat(PadClock());
+  padKeyNext_ = 0;
+}
+
+bool SdlEvents::NextPadKey(Event* event) {
+  if (padKeyNext_ >= padKeys_.count) return false;
+  *event = SdlGamepads::ToDemoEvent(padKeys_.events[padKeyNext_++]);
+  return true;
+}
+
 bool SdlEvents::Next(const SdlWindow& window, Event* event, WindowControl* control) {
   *control = WindowControl::kNone;
+  if (NextPadKey(event)) return true;
   SDL_Event sdlEvent;
   while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     *event = Event{};
@@ -102,7 +119,8 @@ bool SdlEvents::Next(const SdlWindow& window, Event* event, WindowControl* contr
           if (*control != WindowControl::kNone) return false;
           break;
         }
-        const std::uint32_t virtualKey = VirtualKeyOf(bindings_, key.keysym.sym);
+        const std::uint32_t virtualKey = table_.VirtualKeyOf(key.keysym.sym, sdlEvent.type == SDL_KEYDOWN,
+                                                             (key.keysym.mod & KMOD_ALT) != 0);
         if (virtualKey == 0) break;
         event->kind = sdlEvent.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
         event->virtualKey = virtualKey;
@@ -123,6 +141,15 @@ bool SdlEvents::Next(const SdlWindow& window, Event* event, WindowControl* contr
                                                                         : PointerEvent::Kind::kReleased,
                                    window.PicturePosition(sdlEvent.button.x),
                                    window.PicturePosition(sdlEvent.button.y)});
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        padKeys_ = gamepads_.Take(sdlEvent, PadClock());
+        padKeyNext_ = 0;
+        if (NextPadKey(event)) return true;
         break;
       case SDL_QUIT:
         // The quit that follows the close of the last window is the same request.

@@ -1,17 +1,21 @@
 #pragma once
 // The window system's events as the stand-in's: SDL's key and window events translated through the
-// key bindings (the window's own keys taken out as controls), a close asked for from outside
-// (a signal), the quit that SDL sends behind a window's close request dropped, and the filter that
-// keeps a flood of auto-repeats out of SDL's queue. The pointer (the mouse's moves and its left
-// button) is taken only for a program that asks for it, apart from the stand-in's events, so that
-// the demo and its recordings never see it.
+// key table with the user's bindings (the window's own keys taken out as controls), the gamepads'
+// buttons and sticks as the keys they press (sdl_gamepads.h) with their repeats, a close asked for
+// from outside (a signal), the quit that SDL sends behind a window's close request dropped, and the
+// filter that keeps a flood of auto-repeats out of SDL's queue. The pointer (the mouse's moves and
+// its left button) is taken only for a program that asks for it, apart from the stand-in's events,
+// so that the demo and its recordings never see it.
 
 #include <array>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/backends/gamepad_keys.h"
+#include "platform/backends/sdl/key_bindings.h"
 #include "platform/backends/sdl/key_table.h"
+#include "platform/backends/sdl/sdl_gamepads.h"
 #include "platform/seam/backend.h"
 
 struct SDL_KeyboardEvent;
@@ -33,7 +37,7 @@ class SdlEvents {
   // The most pointer events kept between two takings; moves that follow a move are merged into it.
   static constexpr std::size_t kKeptPointerEvents = 16;
 
-  SdlEvents() = default;
+  explicit SdlEvents(const KeyBindings& bindings) : table_(bindings) {}
   SdlEvents(const SdlEvents&) = delete;
   SdlEvents& operator=(const SdlEvents&) = delete;
 
@@ -49,6 +53,12 @@ class SdlEvents {
 
   // A window was opened: the close requests of the one before are over.
   void WindowOpened() { windowClosed_ = false; }
+  // Starts SDL's game controllers, once the video runs, and stops them again before it stops.
+  void StartGamepads() { gamepads_.Start(); }
+  void StopGamepads() { gamepads_.Stop(); }
+  // The repeats of the keys that the pads hold, due by now: Next hands them out first. Once a pass,
+  // before it takes the pass's events.
+  void RepeatPadKeys();
 
   // Asks for a Close before any other event. Safe to call from a signal handler.
   static void RequestClose() { closeRequested_ = 1; }
@@ -65,16 +75,21 @@ class SdlEvents {
   // Whether the key event is one of the window's own (its release too), and the control that it
   // asks for now (only its first press asks).
   bool TakeWindowKey(const SDL_KeyboardEvent& key, WindowControl* control);
+  // The next of the pads' keys still to be handed out, as the stand-in's event.
+  bool NextPadKey(Event* event);
 
   // Keeps the pointer event, merging a move into a move before it; beyond kKeptPointerEvents the
   // newest takes the last place.
   void KeepPointer(const PointerEvent& event);
 
-  const KeyTable& bindings_ = DefaultKeyTable();
   bool followsPointer_ = false;
   std::array<PointerEvent, kKeptPointerEvents> pointer_{};
   std::size_t pointerFirst_ = 0;
   std::size_t pointerCount_ = 0;
+  KeyTable table_;
+  SdlGamepads gamepads_;
+  PadKeyEvents padKeys_;        // the pads' keys of the last controller event or repeat
+  std::size_t padKeyNext_ = 0;  // the first of them still to be handed out
   bool filtering_ = false;
   bool windowClosed_ = false;  // SDL follows a window's close request with a quit: report one Close
   // A control whose key needs Alt had its press taken: that key's release is the window's too.

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "platform/backends/sdl/x11_desktop_scale.h"
+#include "platform/backends/window_placement.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 
@@ -34,6 +37,27 @@ std::string NamedDisplays() {
     named += support::PrintableText(value);
   }
   return named;
+}
+
+// The most screens that a saved place is looked for on.
+constexpr int kMostScreens = 16;
+
+// The desktop's scale for the video driver: under X11 what the X server's resources ask for.
+// Under Wayland the window's sizes are in the compositor's units, and the output's scale is SDL's
+// (HighDpi): the window's own scale stays 1 there.
+std::uint32_t DesktopScale() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) return X11DesktopScale();
+  return 1;
+}
+
+// Under Wayland the window's picture is a texture of SDL's renderer, as large as the window in the
+// compositor's units. With a high-DPI drawable SDL draws it at the output's own pixels, each pixel
+// of the picture a whole block at the output's scale (SDL scales its textures by the nearest
+// pixel); without one the compositor enlarges it, smoothed. X11 has no such units.
+Uint32 HighDpi() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0 ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
 }
 
 }  // namespace
@@ -110,6 +134,55 @@ void SdlWindow::FitScreen(int* width, int* height) {
   *height = (*height + divisor - 1) / divisor;
 }
 
+void SdlWindow::PlaceOnScreen(int width, int height, int* x, int* y) const {
+  *x = SDL_WINDOWPOS_UNDEFINED;
+  *y = SDL_WINDOWPOS_UNDEFINED;
+  if (!settings_.placed) return;
+  ScreenRect screens[kMostScreens];
+  std::size_t count = 0;
+  const int displays = std::min(SDL_GetNumVideoDisplays(), kMostScreens);
+  for (int display = 0; display < displays; ++display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    screens[count++] = ScreenRect{bounds.x, bounds.y, bounds.w, bounds.h};
+  }
+  // SDL's first display is the primary screen.
+  const ScreenRect place =
+      PlaceWindow(ScreenRect{settings_.x, settings_.y, width, height}, std::span(screens, count), 0);
+  *x = place.x;
+  *y = place.y;
+}
+
+void SdlWindow::ReadWindowed(Kept* kept) const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_GetWindowPosition(window_, &kept->x, &kept->y);
+  // SDL's place is the client area's; a window manager places a new window by its frame's corner.
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    kept->x -= left;
+    kept->y -= top;
+  }
+  kept->width = static_cast<std::uint32_t>(std::max(width, 1));
+  kept->height = static_cast<std::uint32_t>(std::max(height, 1));
+}
+
+void SdlWindow::NoteWindowed() {
+  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  ReadWindowed(&windowed_);
+}
+
+bool SdlWindow::Keep(Kept* kept) const {
+  if (window_ == nullptr) return false;
+  *kept = windowed_;
+  kept->fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  kept->scale = settings_.scale;
+  if (!kept->fullscreen) ReadWindowed(kept);
+  return true;
+}
+
 bool SdlWindow::Open(const char* title, std::uint32_t width, std::uint32_t height, ClientArea* area) {
   failure_.clear();
   if (!StartVideo()) {
@@ -118,6 +191,10 @@ bool SdlWindow::Open(const char* title, std::uint32_t width, std::uint32_t heigh
   }
   // One window: a second request replaces the first.
   Close();
+  if (settings_.desktopScale) {
+    settings_.desktopScale = false;
+    settings_.scale = std::clamp<std::uint32_t>(DesktopScale(), 1, kLargestScale);
+  }
   // The size asked for is in picture pixels; the window's own size from the settings is not.
   const bool sizeGiven = settings_.width != 0 && settings_.height != 0;
   const std::uint64_t windowWidth = sizeGiven ? settings_.width : std::uint64_t{width} * settings_.scale;
@@ -129,12 +206,23 @@ bool SdlWindow::Open(const char* title, std::uint32_t width, std::uint32_t heigh
   // fullscreen.
   scale_ = settings_.fullscreen ? FullscreenScale(0) : settings_.scale;
   const Uint32 fullscreen = settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  window_ = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             askedWidth, askedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen);
+  int placeX = 0;
+  int placeY = 0;
+  PlaceOnScreen(askedWidth, askedHeight, &placeX, &placeY);
+  window_ = SDL_CreateWindow(title != nullptr ? title : "", placeX, placeY, askedWidth, askedHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen | HighDpi());
   if (window_ == nullptr) {
     failure_ = "cannot open a window: " + SdlError();
     return false;
   }
+  // A window opened fullscreen comes back to the size asked for, at its place.
+  windowed_ = Kept{static_cast<std::uint32_t>(askedWidth),
+                   static_cast<std::uint32_t>(askedHeight),
+                   settings_.placed ? placeX : 0,
+                   settings_.placed ? placeY : 0,
+                   settings_.scale,
+                   false};
+  NoteWindowed();
   // The window's pixels: without them it would run on unseen (a Wayland window is shown only
   // once it has a picture), so their failure is the window's. Only a lack of memory for them is
   // not: that is said once when a frame is shown, and the demo runs on until the window is made
@@ -199,6 +287,7 @@ void SdlWindow::ToggleFullscreen() {
   const bool entering =
       (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if (entering) NoteWindowed();
   if (SDL_SetWindowFullscreen(window_, entering ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": cannot %s fullscreen: %s\n", entering ? "enter" : "leave",
                  SdlError().c_str());

@@ -27,6 +27,29 @@ class SdlWindow {
     bool scaleChosen = false;  // fullscreen keeps the scale; otherwise it takes FullscreenScale's
     bool fullscreen = false;
     bool fitScreen = false;  // shrink the size asked for to fit the display's usable area
+    // Take the desktop's scale in place of `scale`: under X11 what its resources ask for
+    // (x11_desktop_scale.h); elsewhere 1.
+    bool desktopScale = false;
+    // Open the window with its client area's top-left corner here when that is still on a screen
+    // (window_placement.h), otherwise centred on the primary screen; without it, where the window
+    // system puts it.
+    bool placed = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+  };
+
+  // How the window is now, to open it the same way again: its size and place when not fullscreen
+  // (while fullscreen, those it had before, or was opened with), its scale when not fullscreen,
+  // and whether it is fullscreen. The size is the client area's; the place is the top-left corner
+  // of the frame that a window manager puts around the window (of the client area without one),
+  // which is what a window manager places a new window by.
+  struct Kept {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t scale = 1;
+    bool fullscreen = false;
   };
 
   explicit SdlWindow(const Settings& settings);
@@ -52,6 +75,8 @@ class SdlWindow {
 
   // Enters fullscreen or leaves it; a line on stderr when the window system refuses.
   void ToggleFullscreen();
+  // How the window is now; false when no window is open.
+  bool Keep(Kept* kept) const;
   std::uint32_t Scale() const { return scale_; }
   // The client area at a scale that has changed, in picture pixels, once: whether or not the
   // window system also reports a new size for the window.
@@ -72,6 +97,12 @@ class SdlWindow {
   // Shrinks the window size by the smallest whole number that fits it into the usable area of the
   // first display, when that is known.
   static void FitScreen(int* width, int* height);
+  // Where the window opens for the settings' place: SDL_WINDOWPOS_UNDEFINED without one.
+  void PlaceOnScreen(int width, int height, int* x, int* y) const;
+  // Notes the window's size and place while it is not fullscreen, to be kept.
+  void NoteWindowed();
+  // The window's size and place now, as Kept has them.
+  void ReadWindowed(Kept* kept) const;
   // The scale for a fullscreen window on the display: the largest whole one that keeps the picture
   // at least 800 x 600, unless one was chosen.
   std::uint32_t FullscreenScale(int display) const;
@@ -80,6 +111,8 @@ class SdlWindow {
   std::uint32_t scale_ = 1;    // the scale now: the settings', or the fullscreen one
   bool scaleChanged_ = false;  // the stand-in is still to hear of the client area at a new scale
   SDL_Window* window_ = nullptr;
+  // The window's size and place when it was last seen not fullscreen.
+  Kept windowed_;
   bool videoTried_ = false;
   bool videoReady_ = false;
   std::string videoFailure_;  // why the video could not be started

@@ -319,6 +319,37 @@ TEST_F(ScaledWindowTest, EveryBoundKeyReachesTheStandInWithItsModifiers) {
   }
 }
 
+// The user's keys in the window: W and Q reach the stand-in as Up and Escape, the arrow and Escape
+// that the bindings no longer name do not, F is the fullscreen control and F11 no longer is, and
+// keys that no binding names pass as before.
+TEST_F(ScaledWindowTest, TheUsersKeysReachTheStandInAsTheArrowsAndEscape) {
+  platform::SdlBackend::Settings settings;
+  settings.keys.Of(platform::KeyAction::kUp) = {{SDLK_w, false}};
+  settings.keys.Of(platform::KeyAction::kQuit) = {{SDLK_q, false}};
+  settings.keys.Of(platform::KeyAction::kFullscreen) = {{SDLK_f, false}};
+  platform::SdlBackend backend(settings);
+  platform::ClientArea area;
+  ASSERT_TRUE(backend.OpenWindow("own keys", 40, 30, &area)) << backend.WindowFailure();
+  const Uint32 window = SDL_GetWindowID(FindWindow("own keys"));
+  platform::Event event;
+  backend.BeginEventPump();
+  while (backend.PollEvent(&event)) {
+  }
+  for (const SDL_Keycode key :
+       {SDLK_w, SDLK_UP, SDLK_q, SDLK_ESCAPE, SDLK_f, SDLK_F11, SDLK_DOWN, SDLK_SPACE}) {
+    SDL_Event sdlEvent{};
+    sdlEvent.type = SDL_KEYDOWN;
+    sdlEvent.key.windowID = window;
+    sdlEvent.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&sdlEvent), 1);
+  }
+  backend.BeginEventPump();
+  std::vector<std::uint32_t> keys;
+  while (backend.PollEvent(&event))
+    if (event.kind == platform::EventKind::KeyDown) keys.push_back(event.virtualKey);
+  EXPECT_EQ(keys, (std::vector<std::uint32_t>{VK_UP, VK_ESCAPE, VK_F1 + 10, VK_DOWN, VK_SPACE}));
+}
+
 // Screenshots asked for faster than they are written never hold up the loop: the window hands one
 // over to be written and one more to wait; a further F12 meanwhile is refused with a line on
 // stderr.

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl_gamepads.h"
+#include "platform/backends/sdl/sdl_gamepads.h"
 
 #include <SDL.h>
 
@@ -110,8 +110,8 @@ PadKeyEvents SdlGamepads::Take(const SDL_Event& event, std::uint64_t now) {
   }
 }
 
-bool SdlGamepads::ToDemoEvent(const PadKeyEvent& key, Event* event) {
-  std::uint32_t virtualKey = 0;
+Event SdlGamepads::ToDemoEvent(const PadKeyEvent& key) {
+  WPARAM virtualKey = 0;
   switch (key.key) {
     case PadKey::kUp:
       virtualKey = VK_UP;
@@ -129,15 +129,20 @@ bool SdlGamepads::ToDemoEvent(const PadKeyEvent& key, Event* event) {
       virtualKey = VK_ESCAPE;
       break;
     case PadKey::kPause:
+      virtualKey = VK_GAMEPAD_MENU;
+      break;
     case PadKey::kSeekBack:
+      virtualKey = VK_GAMEPAD_LEFT_SHOULDER;
+      break;
     case PadKey::kSeekForward:
-      return false;
+      virtualKey = VK_GAMEPAD_RIGHT_SHOULDER;
+      break;
   }
-  *event = Event{};
-  event->kind = key.pressed ? EventKind::KeyDown : EventKind::KeyUp;
-  event->virtualKey = virtualKey;
-  event->repeat = key.repeat;
-  return true;
+  Event event;
+  event.kind = key.pressed ? EventKind::KeyDown : EventKind::KeyUp;
+  event.virtualKey = static_cast<std::uint32_t>(virtualKey);
+  event.repeat = key.repeat;
+  return event;
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // SDL_GAMECONTROLLERCONFIG for one's own), opened as they are plugged in and closed as they are
 // pulled out, their d-pads, sticks and buttons turned into key presses and releases by
 // GamepadKeys. The window's event pump hands SDL's controller events to Take and asks Repeat for
-// the repeats of held keys; ToDemoEvent turns the keys that the demo takes into its key events.
+// the repeats of held keys; ToDemoEvent turns the pads' keys into the stand-in's key events.
 
 #include <array>
 #include <cstdint>
@@ -35,9 +35,10 @@ class SdlGamepads {
   PadKeyEvents Take(const SDL_Event& event, std::uint64_t now);
   PadKeyEvents Repeat(std::uint64_t now) { return keys_.Repeat(now); }
 
-  // The demo's key event for the pad's key: the arrows and Escape; false for the keys that only
-  // a player takes (the pause and the seeks).
-  static bool ToDemoEvent(const PadKeyEvent& key, Event* event);
+  // The stand-in's key event for the pad's key: the arrows and Escape, which the demo takes, and
+  // for Start and the shoulder buttons, which only a player of runs takes, the gamepad's own
+  // virtual keys: VK_GAMEPAD_MENU, VK_GAMEPAD_LEFT_SHOULDER and VK_GAMEPAD_RIGHT_SHOULDER.
+  static Event ToDemoEvent(const PadKeyEvent& key);
 
  private:
   struct OpenPad {

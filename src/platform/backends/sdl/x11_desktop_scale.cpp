@@ -1,4 +1,4 @@
-#include "platform/backends/x11_desktop_scale.h"
+#include "platform/backends/sdl/x11_desktop_scale.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/backends/key_bindings.h"
+#include "platform/backends/sdl/key_bindings.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/backends/sdl_gamepads.h"
+#include "platform/backends/sdl/sdl_gamepads.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -66,8 +66,7 @@ class SdlGamepadsTest : public ::testing::Test {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
       const platform::PadKeyEvents pad = pads_.Take(event, now_);
       for (std::size_t index = 0; index < pad.count; ++index) {
-        platform::Event demo;
-        if (!SdlGamepads::ToDemoEvent(pad.events[index], &demo)) continue;
+        const platform::Event demo = SdlGamepads::ToDemoEvent(pad.events[index]);
         char text[16];
         std::snprintf(text, sizeof text, "%c%02X%s", demo.kind == platform::EventKind::KeyDown ? '+' : '-',
                       demo.virtualKey, demo.repeat ? "*" : "");
@@ -109,10 +108,24 @@ TEST_F(SdlGamepadsTest, ADpadAndAStickSteerAndBackIsEscape) {
   EXPECT_EQ(DemoKeys(), std::vector<std::string>{Up(VK_UP)});
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);  // the right stick presses nothing
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);  // the player's, not the demo's
   EXPECT_EQ(DemoKeys(), std::vector<std::string>{});
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_BACK, 1);
   EXPECT_EQ(DemoKeys(), std::vector<std::string>{Down(VK_ESCAPE)});
+}
+
+// Start and the shoulders, which a player of runs takes, are keys of their own that no keyboard
+// key gives.
+TEST_F(SdlGamepadsTest, StartAndTheShouldersAreTheGamepadsOwnKeys) {
+  SDL_Joystick* pad = PlugIn();
+  EXPECT_EQ(DemoKeys(), std::vector<std::string>{});
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+  EXPECT_EQ(DemoKeys(), std::vector<std::string>{Down(VK_GAMEPAD_MENU)});
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+  EXPECT_EQ(DemoKeys(), std::vector<std::string>{Down(VK_GAMEPAD_LEFT_SHOULDER)});
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+  EXPECT_EQ(DemoKeys(), std::vector<std::string>{Down(VK_GAMEPAD_RIGHT_SHOULDER)});
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+  EXPECT_EQ(DemoKeys(), std::vector<std::string>{Up(VK_GAMEPAD_MENU)});
 }
 
 TEST_F(SdlGamepadsTest, APadPulledOutWhileLeftIsHeldLeavesNoKeyHeld) {
@@ -139,11 +152,10 @@ TEST_F(SdlGamepadsTest, HeldKeysRepeatOnTheClockHandedIn) {
   EXPECT_EQ(DemoKeys(), std::vector<std::string>{});
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
   EXPECT_EQ(DemoKeys(), std::vector<std::string>{Down(VK_RIGHT)});
-  platform::Event demo;
   EXPECT_EQ(pads_.Repeat(499'999).count, 0u);
   const platform::PadKeyEvents repeat = pads_.Repeat(500'000);
   ASSERT_EQ(repeat.count, 1u);
-  ASSERT_TRUE(SdlGamepads::ToDemoEvent(repeat.events[0], &demo));
+  const platform::Event demo = SdlGamepads::ToDemoEvent(repeat.events[0]);
   EXPECT_EQ(demo.kind, platform::EventKind::KeyDown);
   EXPECT_EQ(demo.virtualKey, VK_RIGHT);
   EXPECT_TRUE(demo.repeat);
