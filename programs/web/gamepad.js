@@ -5,7 +5,8 @@
 // repeat after half a second and then 30 a second. Several pads act as one: a key is held while
 // any pad holds it, and a pad that goes away lets go of what only it held. The pads are read once
 // an animation frame; like the touch controls, they speak to the demo only through the key events
-// that a keyboard sends, on the document.
+// that a keyboard sends, on the document. In the player, Start is Space (pause and resume) and the
+// shoulders are Left and Right (seek 5 s back and forward), held with the arrows' repeats.
 'use strict';
 
 (function() {
@@ -17,7 +18,8 @@
   const REPEAT_DELAY_MS = 500;
   const REPEAT_INTERVAL_MS = 1000 / 30;
   // The buttons of the standard mapping and the keys they hold.
-  const BUTTON_KEYS = [[12, 'ArrowUp'], [13, 'ArrowDown'], [14, 'ArrowLeft'], [15, 'ArrowRight'], [8, 'Escape']];
+  const BUTTON_KEYS = [[12, 'ArrowUp'], [13, 'ArrowDown'], [14, 'ArrowLeft'], [15, 'ArrowRight'], [8, 'Escape']]
+      .concat(PagePlayer.wanted ? [[9, ' '], [4, 'ArrowLeft'], [5, 'ArrowRight']] : []);
   const REPEATING = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight']);
 
   // For each pad by its index: the direction (-1, 0 or 1) that its stick holds on each axis.

@@ -5,7 +5,11 @@
 // the capture waits for a recording or a script, chosen with the file picker or dropped on the
 // page, and replays it as it would the text of input=; with a link's fragment
 // (?capture&state#run=PAYLOAD) it replays the link's run, and a link that holds none is refused in
-// the notes and the title "play failed". "Copy link" copies a link to the run so far.
+// the notes and the title "play failed". "Copy link" copies a link to the run so far. With ?play
+// the page plays a recording chosen or dropped on it, and with a link's fragment (#run=PAYLOAD,
+// then &t=SECONDS and &paused) the link's run; the player's controls are page_player.js's, and what
+// it says goes to the notes. A recording that cannot be played is refused there, with the title
+// "play failed".
 'use strict';
 
 // The module reads its settings from this object; a test may have put one here already.
@@ -14,6 +18,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 (function() {
   const query = new URLSearchParams(window.location.search);
   const capturing = query.has('capture');
+  const playing = PagePlayer.wanted;
   const output = [];
   const errors = [];
 
@@ -25,7 +30,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   if (capturing && query.has('file')) waitForFile();
   if (capturing && RunLink.holds(window.location.hash)) waitForLink();
-  if (!capturing) offerRecording();
+  if (playing) startPlayer();
+  if (!capturing && !playing) offerRecording();
 
   if (capturing) {
     document.body.classList.add('capture');
@@ -38,7 +44,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     };
   }
 
-  Module.onExit = (status) => (capturing ? finishCapture(status) : showEnded(''));
+  Module.onExit = (status) => (capturing ? finishCapture(status) : playing ? refusePlay(null) : showEnded(''));
   Module.onAbort = stopped;
   // A C++ exception (this build catches none, so running out of memory is one) comes out of the
   // module as a JavaScript error and ends the demo just the same.
@@ -59,6 +65,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
     if (capturing) {
       failCapture(errors.concat([text]));
+    } else if (playing) {
+      refusePlay(text);
     } else {
       showEnded(text);
     }
@@ -145,17 +153,22 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  // The capture waits for the file: the module loads but does not start until then, and the file's
-  // bytes take the place of the query's word "file" as the value of an input. One file a page.
-  function waitForFile() {
+  // The module loads but does not start: a promise that it has loaded, for the page to start it
+  // once it has the words.
+  function moduleLoaded() {
     Module.noInitialRun = true;
-    const loaded = new Promise((resolve) => {
+    return new Promise((resolve) => {
       const before = Module.onRuntimeInitialized;
       Module.onRuntimeInitialized = () => {
         if (before) before();
         resolve();
       };
     });
+  }
+
+  // A file chosen with the file picker or dropped on the page: `use` has its bytes. One file a
+  // page; one larger than the reader takes is refused with `refuse` before it is read.
+  function chooseFile(use, refuse) {
     const chooser = document.getElementById('choose');
     const picker = document.getElementById('input-file');
     chooser.hidden = false;
@@ -164,7 +177,27 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (started || !file) return;
       started = true;
       chooser.hidden = true;
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (file.size > RunLink.MOST_BYTES) {
+        refuse('the input ' + JSON.stringify(file.name) + ' is too large: at most ' + (RunLink.MOST_BYTES >> 20) +
+               ' MiB of input are read');
+        return;
+      }
+      use(file.name, new Uint8Array(await file.arrayBuffer()));
+    }
+    picker.addEventListener('change', () => start(picker.files[0]));
+    // Dropped anywhere on the page; the browser would otherwise open the file in place of it.
+    document.addEventListener('dragover', (event) => event.preventDefault());
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      start(event.dataTransfer.files[0]);
+    });
+  }
+
+  // The capture waits for the file, and the file's bytes take the place of the query's word "file"
+  // as the value of an input.
+  function waitForFile() {
+    const loaded = moduleLoaded();
+    chooseFile(async (fileName, bytes) => {
       const words = [];
       for (const [name, value] of query) {
         if (name === 'file') {
@@ -176,28 +209,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       Module.queryWords = words;
       await loaded;
       Module.callMain([]);
-    }
-    picker.addEventListener('change', () => start(picker.files[0]));
-    // Dropped anywhere on the page; the browser would otherwise open the file in place of it.
-    document.addEventListener('dragover', (event) => event.preventDefault());
-    document.addEventListener('drop', (event) => {
-      event.preventDefault();
-      start(event.dataTransfer.files[0]);
-    });
+    }, (refusal) => failCapture(['quorvane3-capture: ' + refusal]));
   }
 
   // The capture replays the run in the link: the module loads but does not start until the run is
   // inflated, and its text is the value of one more input. A link that holds no recording is
   // refused in the notes, and the title says "play failed".
   function waitForLink() {
-    Module.noInitialRun = true;
-    const loaded = new Promise((resolve) => {
-      const before = Module.onRuntimeInitialized;
-      Module.onRuntimeInitialized = () => {
-        if (before) before();
-        resolve();
-      };
-    });
+    const loaded = moduleLoaded();
     RunLink.recording(window.location.hash).then(async (bytes) => {
       Module.queryWords = Module.queryWords.concat([encoder.encode('input'), bytes]);
       await loaded;
@@ -207,6 +226,44 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       document.getElementById('notes').textContent = 'quorvane3-capture: ' + refusal.message + '\n';
       document.title = 'play failed';
     });
+  }
+
+  // The player waits for its recording, from the link or from a file, which goes to the module with
+  // the name that its lines give it; the module's lines go to the notes as they come.
+  function startPlayer() {
+    document.body.classList.add('player');
+    document.querySelector('.report').hidden = false;
+    document.getElementById('picture').hidden = true;
+    document.getElementById('choose-what').textContent = 'A recording to play:';
+    const notes = document.getElementById('notes');
+    Module.print = Module.printErr = (line) => {
+      notes.textContent += line + '\n';
+      console.warn(line);
+    };
+    PagePlayer.listen(Module);
+    const loaded = moduleLoaded();
+    const words = Module.queryWords.concat(query.has('play') ? [] : [encoder.encode('play'), new Uint8Array(0)]);
+    const play = async (name, start, bytes) => {
+      Module.queryWords = words.concat(start.map((word) => encoder.encode(word)),
+                                       [encoder.encode('name'), encoder.encode(name), encoder.encode('input'), bytes]);
+      await loaded;
+      Module.callMain([]);
+    };
+    const address = window.location.hash;
+    if (RunLink.holds(address)) {
+      RunLink.recording(address).then((bytes) => play('the link', PagePlayer.startWords(address), bytes),
+                                      (refusal) => refusePlay('quorvane3: ' + refusal.message));
+    } else {
+      chooseFile((name, bytes) => play(name, [], bytes), (refusal) => refusePlay('quorvane3: ' + refusal));
+    }
+  }
+
+  // The player's end, which comes only when it cannot play: the line, when the module has not
+  // said it, and the title.
+  function refusePlay(line) {
+    if (line) document.getElementById('notes').textContent += line + '\n';
+    document.getElementById('player').hidden = true;
+    document.title = 'play failed';
   }
 
   // While a capture runs, the module hands the browser its turn between slices of the replay and

@@ -109,5 +109,5 @@ var RunLink = (function() {
     return text;
   }
 
-  return {fragment, holds, recording, Refusal};
+  return {fragment, holds, recording, Refusal, MOST_BYTES};
 })();

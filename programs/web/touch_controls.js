@@ -8,7 +8,8 @@
 
 (function() {
   const controls = document.getElementById('touch-controls');
-  if (new URLSearchParams(window.location.search).has('capture')) return;
+  // The capture has nothing to steer, and the player has controls of its own.
+  if (new URLSearchParams(window.location.search).has('capture') || PagePlayer.wanted) return;
   const touchOnly = window.matchMedia('(pointer: coarse)');
 
   function showIfTouch() {

@@ -1,7 +1,8 @@
-// The program of the web page: the demo over the web backend, recording its run, or, when the
-// page's query asks for a capture, the replay's run over the headless backend, as the capture tool
-// runs it. The page (page.js) hands over its query's decoded names and values in turn, each as
-// UTF-8 bytes with a length, and learns of the end through the module's exit.
+// The program of the web page: the demo over the web backend, recording its run; when the page's
+// query asks for a capture, the replay's run over the headless backend, as the capture tool runs
+// it; when it asks to play a recording, the player (page_player.h). The page (page.js) hands over
+// its query's decoded names and values in turn, each as UTF-8 bytes with a length, and learns of
+// the end through the module's exit.
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include "platform/backends/web_backend.h"
 #include "platform/seam/backend.h"
 #include "platform/win32/window_services.h"
+#include "player/start_options.h"
+#include "programs/web/page_player.h"
 #include "programs/web/page_recording.h"
 #include "replay/run.h"
 #include "replay/run_clip.h"
@@ -53,6 +56,17 @@ struct QueryParameter {
 enum Parameter { kCapture, kScale, kState, kVerify, kInput, kSize, kDepth, kFrameMs, kFrames, kFrom, kTo };
 
 constexpr support::OptionSpelling kDemoParameters[] = {{"scale", kScale, true}};
+
+// A playback takes the recording's text and the name that its lines give it (the file's, or the
+// link), where it starts (seconds of the recorded clock) and whether it starts paused, and the
+// demo's scale; the page's other parameters are none of its business.
+enum PlayParameter { kPlay, kPlayInput, kPlayName, kStartAt, kStartPaused };
+
+constexpr support::OptionSpelling kPlayParameters[] = {{"play", kPlay, false},
+                                                       {"input", kPlayInput, true},
+                                                       {"name", kPlayName, true},
+                                                       {"t", kStartAt, true},
+                                                       {"paused", kStartPaused, false}};
 
 constexpr support::OptionSpelling kCaptureParameters[] = {
     {"capture", kCapture, false}, {"state", kState, false},
@@ -107,6 +121,15 @@ bool AsksForCapture(const std::vector<QueryParameter>& query) {
   for (const QueryParameter& parameter : query) {
     const support::OptionSpelling* spelling = support::FindOption(kCaptureParameters, parameter.name);
     if (spelling != nullptr && spelling->code == kCapture) return true;
+  }
+  return false;
+}
+
+// Whether the query asks to play a recording.
+bool AsksToPlay(const std::vector<QueryParameter>& query) {
+  for (const QueryParameter& parameter : query) {
+    const support::OptionSpelling* spelling = support::FindOption(kPlayParameters, parameter.name);
+    if (spelling != nullptr && spelling->code == kPlay) return true;
   }
   return false;
 }
@@ -193,6 +216,48 @@ int RunCapture(const std::vector<QueryParameter>& query) {
   return run.Status();
 }
 
+// A playback's refusal: one line, as the demo's --play gives it.
+int PlayRefused(const std::string& error) {
+  std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
+  return 2;
+}
+
+// The playback of the recording that the page hands over, from where its start says.
+int RunPlayer(const std::vector<QueryParameter>& query) {
+  player::StartOptions start;
+  const std::string* input = nullptr;
+  std::string name = "the recording";
+  for (const QueryParameter& parameter : query) {
+    const support::OptionSpelling* spelling = support::FindOption(kPlayParameters, parameter.name);
+    if (spelling == nullptr) continue;
+    switch (spelling->code) {
+      case kPlayInput:
+        input = &parameter.value;
+        break;
+      case kPlayName:
+        name = parameter.value;
+        break;
+      case kStartAt:
+        if (!player::ParseStartSeconds(parameter.value, &start.atSeconds))
+          return PlayRefused(support::BadValue(
+              "t", parameter.value, "expected seconds from " + support::RangeText(player::kStartSeconds)));
+        break;
+      case kStartPaused:
+        start.paused = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (input == nullptr) return PlayRefused("nothing to play: the page was given no recording");
+  replay::Script recording;
+  replay::ScriptReader reader(&recording);
+  std::string error;
+  if (!reader.ReadText(name, *input, &error)) return PlayRefused(error);
+  if (!reader.Note().empty()) std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", reader.Note().c_str());
+  return PlayInPage(recording, start, DemoScale(query));
+}
+
 // The page's query, as names and values in turn.
 std::vector<QueryParameter> Query() {
   std::vector<std::string> words(static_cast<std::size_t>(QueryWordCount()));
@@ -213,7 +278,9 @@ int main() {
   // picture among them; the page has no other user to keep them from.
   umask(022);
   const std::vector<QueryParameter> query = Query();
-  const int status = AsksForCapture(query) ? RunCapture(query) : RunDemo(DemoScale(query));
+  const int status = AsksForCapture(query) ? RunCapture(query)
+                     : AsksToPlay(query)   ? RunPlayer(query)
+                                           : RunDemo(DemoScale(query));
   // A real end, whatever is still pending in the browser: the page's exit handler shows it, and
   // nothing of the module runs after it.
   emscripten_force_exit(status);

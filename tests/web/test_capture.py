@@ -209,6 +209,25 @@ class CaptureModeTest(unittest.TestCase):
         finally:
             page.close()
 
+    def test_a_file_past_the_readers_limit_is_refused_unread(self):
+        page = self.browser.new_page(800, 600)
+        try:
+            with tempfile.TemporaryDirectory() as directory:
+                large = directory + "/large.txt"
+                with open(large, "wb") as file:
+                    file.truncate((64 << 20) + 1)
+                page.open(places.file_url("?capture&file&state"))
+                page.wait_for("!document.getElementById('choose').hidden", CAPTURE_LIMIT_S, "the file picker")
+                picker = page.call("Runtime.evaluate", {"expression": "document.getElementById('input-file')"})
+                page.call("DOM.setFileInputFiles", {"objectId": picker["result"]["objectId"], "files": [large]})
+                page.wait_for("document.title.startsWith('capture ')", CAPTURE_LIMIT_S, "the refusal")
+            shown = page.evaluate(CAPTURE_RESULT)
+            self.assertEqual(shown["title"], "capture failed")
+            self.assertEqual(shown["state"], 'quorvane3-capture: the input "large.txt" is too large: at most 64 MiB '
+                                             "of input are read\n")
+        finally:
+            page.close()
+
 
 if __name__ == "__main__":
     unittest.main()

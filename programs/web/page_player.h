@@ -1,0 +1,17 @@
+#pragma once
+// The page's player of a recorded run (index.html?play, or a link's #run=): the run shown on the
+// page's canvas through the web backend, paced by the browser's animation frames, with the index of
+// checkpoints built in the browser's idle time, and the controls that the page's keys, buttons,
+// seek bar and gamepads ask for (page_player.js) taken between two frames. A seek forwards past what
+// the index reaches waits while the index is built in slices, so that the page never stops
+// answering however far it goes.
+
+#include <cstdint>
+
+#include "player/player.h"
+#include "replay/script.h"
+
+// Plays the recording from the start's pass, in the module's working directory, which holds the
+// demo's bitmaps, for as long as the page is open. Returns only when the player cannot open the
+// recording: status 2, with its line on stderr.
+int PlayInPage(const replay::Script& recording, const player::StartOptions& start, std::uint32_t scale);
