@@ -38,9 +38,9 @@ struct StartOptions {
 class Player final : private replay::RunObserver {
  public:
   // Passes between two checkpoints: a seek runs at most this many passes after putting the run back.
-  // At 28 µs a pass drawn at 800 x 600, and less than half of that unseen (60 µs and 25 µs on a
-  // slower day or machine), a seek or a backward frame costs at most 1 ms (2 ms); an hour's checkpoints, at a hundred passes a second, are some 5,600
-  // of about 1.5 KB, 8 MB (docs/performance.md).
+  // At 28 µs a pass drawn at 800 x 600 and about 9 µs unseen (twice that on a slower day or
+  // machine), a seek or a backward frame costs under 1 ms (2 ms); an hour's checkpoints, at a
+  // hundred passes a second, are some 5,600 of about 1.5 KB, 8 MB (docs/performance.md).
   static constexpr std::uint64_t kCheckpointSpacing = 64;
   // The speed is 2 to the power of a step from kSlowest to kFastest: 1/8 to 8 times.
   static constexpr int kSlowest = -3;

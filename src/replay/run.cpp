@@ -192,8 +192,8 @@ bool Run::ReportFrame() {
   if (observer_ != nullptr) {
     const std::uint32_t depth = headless_.DisplayBitsPerPixel();
     const platform::Frame shown{headless_.ScreenDrawn() ? headless_.Screen().data() : nullptr,
-                                headless_.ScreenWidth() * (depth / 8),
-                                headless_.ScreenWidth(), headless_.ScreenHeight(), depth};
+                                headless_.ScreenWidth() * (depth / 8), headless_.ScreenWidth(),
+                                headless_.ScreenHeight(), depth};
     if (!observer_->FrameShown(shown, passes_, shownTime_.Microseconds())) return false;
   }
   if (settings_.state) {
