@@ -61,7 +61,8 @@ class HeadlessBackend final : public Backend {
   // The last presented client area: its bytes, rows of Width() x bytes per pixel, top row first.
   // A frame without pixels (a pass drawn unseen) changes its size alone, and leaves it undrawn.
   const std::vector<std::uint8_t>& Screen() const;
-  // False while the screen holds a frame that came without pixels: its bytes are an older frame's.
+  // False while the screen holds a frame of some size that came without pixels: its bytes are an
+  // older frame's.
   bool ScreenDrawn() const;
   std::uint32_t ScreenWidth() const;
   std::uint32_t ScreenHeight() const;
