@@ -66,7 +66,8 @@ Player::Player(const replay::Script& recording, replay::RunSettings settings)
 }
 
 bool Player::FrameShown(const platform::Frame& frame, std::uint64_t pass, std::uint64_t) {
-  if (pass != wanted_) return true;
+  // A picture that a pass run unseen left on the screen is drawn again by Show.
+  if (pass != wanted_ || frame.pixels == nullptr) return true;
   const std::size_t rowBytes = std::size_t{frame.width} * (frame.bitsPerPixel / 8);
   picture_.resize(rowBytes * frame.height);
   for (std::uint32_t row = 0; row < frame.height; ++row)
@@ -82,11 +83,31 @@ bool Player::TakesDeparture(const std::string& line) {
   return true;
 }
 
-bool Player::StepRun() {
-  if (run_.Step()) {
-    if (run_.Passes() == index_.NextPass()) index_.Add(run_.Save());
+bool Player::StepRun(bool drawn) {
+  if ((drawn ? run_.Step() : run_.StepUnseen()) && (run_.Passes() != index_.NextPass() || TakeCheckpoint()))
     return true;
+  RunEnded();
+  return false;
+}
+
+bool Player::TakeCheckpoint() {
+  replay::RunCheckpoint checkpoint = run_.Save();
+  if (checkpoint.keepsPicture && run_.PictureUndrawn()) {
+    // The picture that the checkpoint keeps came from a pass run unseen: the passes since the
+    // checkpoint before run again, drawn. Seldom: before a pass that moves or sizes the window,
+    // and once where it stops showing frames (minimised), from which on the checkpoints keep the
+    // picture drawn here.
+    const std::uint64_t at = run_.Passes();
+    index_.Restore(run_, at - 1);
+    while (run_.Passes() < at)
+      if (!run_.Step()) return false;
+    checkpoint = run_.Save();
   }
+  index_.Add(std::move(checkpoint));
+  return true;
+}
+
+void Player::RunEnded() {
   // The run has been to its end: the index is whole.
   indexed_ = true;
   const std::uint64_t at = run_.Passes();
@@ -98,7 +119,6 @@ bool Player::StepRun() {
   } else {
     limit_ = std::min(limit_, at);
   }
-  return false;
 }
 
 void Player::Show(std::uint64_t pass) {
@@ -114,7 +134,14 @@ void Player::Show(std::uint64_t pass) {
   const std::uint64_t at = run_.Passes();
   if (run_.Ended() || at >= pass || index_.AtOrBefore(pass - 1) > at) index_.Restore(run_, pass - 1);
   wanted_ = pass;
-  while (run_.Passes() < pass && StepRun()) {
+  while (run_.Passes() < pass && StepRun(run_.Passes() + 1 == pass)) {
+  }
+  if (run_.Passes() == pass && run_.PictureUndrawn()) {
+    // The pass showed no frame of its own, and the one that it shows came from a pass run unseen:
+    // from the checkpoint before, every pass drawn. Its picture, if it keeps one, is drawn.
+    index_.Restore(run_, pass - 1);
+    while (run_.Passes() < pass && StepRun(true)) {
+    }
   }
   wanted_ = 0;
   if (pass <= limit_) {
@@ -199,7 +226,7 @@ bool Player::Work(std::uint64_t budgetMicroseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(budgetMicroseconds);
   // The run goes on from the last checkpoint, or from where it stands when that is further on.
   if (run_.Ended() || run_.Passes() < index_.Last()) index_.Restore(run_, index_.Last());
-  while (StepRun() && std::chrono::steady_clock::now() < deadline) {
+  while (StepRun(false) && std::chrono::steady_clock::now() < deadline) {
   }
   return !indexed_;
 }

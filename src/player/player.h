@@ -8,9 +8,11 @@
 // The player runs the demo (replay::Run), one run per process: it seeks by putting the run back to
 // the latest checkpoint at or before the pass and running it forwards from there. The checkpoints
 // are taken one every kCheckpointSpacing passes as the run first gets there: while it plays, while
-// it seeks forwards past them, and in Work. Every check of the recording is compared whenever its
-// pass is run forwards; the first departure stops the playback there with the capture tool's line,
-// and no pass after the one before it is ever shown.
+// it seeks forwards past them, and in Work. Only the pass to be shown is drawn: the others, run
+// for the state that they leave (the index, the way to a seek's pass), run unseen
+// (replay::Run::StepUnseen), which draws those whose checks compare the picture. Every check of
+// the recording is compared whenever its pass is run forwards; the first departure stops the
+// playback there with the capture tool's line, and no pass after the one before it is ever shown.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +38,9 @@ struct StartOptions {
 class Player final : private replay::RunObserver {
  public:
   // Passes between two checkpoints: a seek runs at most this many passes after putting the run back.
-  // At 28 µs a pass at 800 x 600 (60 µs on a slower day or machine), a seek or a backward frame
-  // costs at most 2 ms (4 ms); an hour's checkpoints, at a hundred passes a second, are some 5,600
-  // of about 1.5 KB, 8 MB (docs/performance.md).
+  // At 28 µs a pass drawn at 800 x 600 and about 9 µs unseen (twice that on a slower day or
+  // machine), a seek or a backward frame costs under 1 ms (2 ms); an hour's checkpoints, at a
+  // hundred passes a second, are some 5,600 of about 1.5 KB, 8 MB (docs/performance.md).
   static constexpr std::uint64_t kCheckpointSpacing = 64;
   // The speed is 2 to the power of a step from kSlowest to kFastest: 1/8 to 8 times.
   static constexpr int kSlowest = -3;
@@ -111,8 +113,12 @@ class Player final : private replay::RunObserver {
   // Shows the pass, within the passes that can be shown, putting the run back when it must.
   void SeekToPass(std::uint64_t pass);
   void Show(std::uint64_t pass);
-  // Runs one pass, taking the checkpoint due there; false once the run has ended.
-  bool StepRun();
+  // Runs one pass, drawn or unseen, taking the checkpoint due there; false once the run has ended.
+  bool StepRun(bool drawn);
+  // Takes the checkpoint due where the run stands; false when the run ended on the way.
+  bool TakeCheckpoint();
+  // The run has ended: the index is whole, and the passes that can be shown are known.
+  void RunEnded();
 
   PassTimes times_;
   CheckpointIndex index_;

@@ -72,6 +72,9 @@ class ReplayingBackend final : public platform::ForwardingBackend {
   double RecordedSeconds() const;
   // True once the player asked to stop (Escape or the window's close) before the recording ended.
   bool Stopped() const { return stopped_; }
+  // Whether a check follows the pass that the replay takes next: its picture is compared, so a
+  // program that draws passes unseen draws that one.
+  bool NextPassChecked() const { return !stopped_ && !ended_ && player_.NextChecked(); }
   // Compares the check that follows the pass under way, once; called at the next pass's start, by
   // DemoEnded, and by a program that runs the passes one at a time, after each.
   void CheckPass();

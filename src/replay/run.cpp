@@ -10,6 +10,7 @@
 #include "app/scene.h"
 #include "display/dx_window.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/screen/unseen_drawing.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/standard_streams.h"
@@ -144,6 +145,14 @@ bool Run::Step() {
   return true;
 }
 
+bool Run::StepUnseen() {
+  if (!script_.recorded || replaying_.NextPassChecked() || passes_ + 1 == settings_.frames) return Step();
+  platform::SetDrawingUnseen(true);
+  const bool goesOn = Step();
+  platform::SetDrawingUnseen(false);
+  return goesOn;
+}
+
 void Run::End(int status) {
   ended_ = true;
   status_ = status;
@@ -182,8 +191,9 @@ bool Run::ReportFrame() {
   if (passes_ < settings_.firstReported) return true;
   if (observer_ != nullptr) {
     const std::uint32_t depth = headless_.DisplayBitsPerPixel();
-    const platform::Frame shown{headless_.Screen().data(), headless_.ScreenWidth() * (depth / 8),
-                                headless_.ScreenWidth(), headless_.ScreenHeight(), depth};
+    const platform::Frame shown{headless_.ScreenDrawn() ? headless_.Screen().data() : nullptr,
+                                headless_.ScreenWidth() * (depth / 8), headless_.ScreenWidth(),
+                                headless_.ScreenHeight(), depth};
     if (!observer_->FrameShown(shown, passes_, shownTime_.Microseconds())) return false;
   }
   if (settings_.state) {

@@ -36,8 +36,9 @@ class RunObserver {
  public:
   // After every frame: the client area that it showed, its pass (the first is 1), and the time on
   // the run's clock at which it was complete, in microseconds from the first pass's start (a
-  // recording's time as a playback shows it, or a script's virtual time). False ends the run with
-  // status 1, the observer having said why.
+  // recording's time as a playback shows it, or a script's virtual time); without pixels when the
+  // picture shown was not drawn (Run::StepUnseen). False ends the run with status 1, the observer
+  // having said why.
   virtual bool FrameShown(const platform::Frame& frame, std::uint64_t pass, std::uint64_t microseconds) = 0;
   // Once the last frame has been shown, before the picture is written. False as above.
   virtual bool Finished() { return true; }
@@ -96,6 +97,17 @@ class Run final : private ReplayingBackend::Listener {
   // status set. A departure from a recording, a frame that could not be shown for want of memory
   // or an observer's refusal ends it at once, saying why, with status 1. True while the run goes on.
   bool Step();
+  // Runs the next pass as Step does, but unseen (platform/screen/unseen_drawing.h): the fills and
+  // copies that make its picture are left out, and its frame is reported without pixels. Its state,
+  // its checks' states, its clocks and times and its frames' sizes are those of a pass that is seen.
+  // The pass is drawn all the same when its check compares the picture, when it is the last of the
+  // settings' frames (whose picture the run writes), and in a script written by hand (which has no
+  // checks to say that the passes went as they should).
+  bool StepUnseen();
+  // Whether the picture shown now came from a pass run unseen: its pixels are not the demo's. A
+  // checkpoint that keeps its picture is then not to be taken: the passes before it are to be run
+  // again, seen.
+  bool PictureUndrawn() const { return !headless_.ScreenDrawn(); }
 
   bool Ended() const { return ended_; }
   // The exit status, once the run has ended: 0 for a run that went as asked.
@@ -107,7 +119,8 @@ class Run final : private ReplayingBackend::Listener {
 
   // Everything that the next passes depend on. Restore puts the run back there: from then on it
   // runs as it ran from there, pass for pass, frame for frame (the picture shown at the checkpoint
-  // itself is not shown again: the next Step shows its own).
+  // itself is not shown again: the next Step shows its own). A checkpoint taken while the picture
+  // is undrawn (PictureUndrawn) keeps that undrawn picture.
   RunCheckpoint Save();
   void Restore(const RunCheckpoint& checkpoint);
 

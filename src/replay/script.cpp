@@ -234,4 +234,16 @@ const Pass* Script::Player::Next() {
   return &pass_;
 }
 
+bool Script::Player::NextChecked() const {
+  if (left_ != 0) return checked_ && left_ == 1;
+  const std::vector<std::uint8_t>& bytes = script_->bytes_;
+  if (at_ == bytes.size()) return false;
+  const std::uint8_t first = bytes[at_];
+  if ((first & kChecked) == 0) return false;
+  // The check follows the run's last pass: the next one when the run holds one pass.
+  if ((first & kCounted) == 0) return true;
+  std::size_t at = at_ + 1;
+  return GetVarint(bytes, &at) == 1;
+}
+
 }  // namespace replay

@@ -93,6 +93,8 @@ class Script {
     const Pass* Next();
     // The pass that Next handed out last.
     const Pass& Current() const { return pass_; }
+    // Whether a check follows the pass that Next hands out next, found without reading the pass.
+    bool NextChecked() const;
 
    private:
     const Script* script_;

@@ -334,6 +334,40 @@ TEST_F(PlayerTest, RandomControlsShowThePlainReplaysPictures) {
   }
 }
 
+// The index is built unseen, and a checkpoint keeps its picture when the next pass may show none:
+// the pass before a resize and a move right after a checkpoint, and a minimised stretch across
+// several checkpoints. Every pass shows the plain replay's picture, whether the player steps back
+// to it over the index, or seeks to it straight after opening, before any index reaches it.
+TEST_F(PlayerTest, APictureKeptByACheckpointIsTheDrawnOneAfterPassesRunUnseen) {
+  // Pass 129 resizes, pass 193 moves, passes 230 to 520 are minimised (the checkpoints at 256, 320,
+  // 384, 448 and 512 within them).
+  const replay::Script script =
+      Record("+up 60*. -up 66*. . size:150x100 +left 62*. -left move:30,20 35*. minimize 290*. restore 80*.",
+             {.width = 120, .height = 90});
+  const Shown whole = ReplayWhole(script);
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_EQ(whole.passes.size(), script.Passes());
+  std::unique_ptr<player::Player> played = Open(script, {.paused = true});
+  while (played->Work(100000)) {
+  }
+  EXPECT_TRUE(played->Indexed());
+  played->Last();
+  ExpectPicture(whole, *played);
+  while (played->Pass() > 1 && !HasFatalFailure()) {
+    played->StepBack();
+    ExpectPicture(whole, *played);
+  }
+  played.reset();  // one run at a time
+  const player::PassTimes times(script);
+  for (const std::uint64_t pass : {128u, 129u, 192u, 193u, 231u, 256u, 300u, 448u, 513u, 520u, 521u}) {
+    SCOPED_TRACE("opened at pass " + std::to_string(pass));
+    std::unique_ptr<player::Player> opened =
+        Open(script, {.atSeconds = static_cast<double>(times.Microseconds(pass)) / 1e6, .paused = true});
+    EXPECT_EQ(opened->Pass(), pass);
+    ExpectPicture(whole, *opened);
+  }
+}
+
 TEST_F(PlayerTest, PlayingKeepsTheRecordedPaceTimesTheSpeedFromAnEighthToEight) {
   const replay::Script script = Record("+up 200*. -up 200*.", {.width = 64, .height = 48});
   const player::PassTimes times(script);

@@ -2,7 +2,7 @@
 // recordings of the real demo (made over the headless backend, on a clock that jitters as a
 // machine's does), replayed from checkpoints taken at every pass and put back in random order, give
 // pass after pass exactly the pictures and state lines of the run from the start, and depart where
-// it departs.
+// it departs; and passes run unseen leave the states, times and checks of passes that are seen.
 
 #include "replay/run.h"
 
@@ -17,6 +17,7 @@
 
 #include "app/scene.h"
 #include "backdrop/text_console.h"
+#include "platform/screen/unseen_drawing.h"
 #include "random_recording.h"
 #include "replay/recording_writer.h"
 #include "replay/script_reader.h"
@@ -38,6 +39,8 @@ struct Shown {
     std::uint32_t height = 0;
     std::vector<std::uint8_t> pixels;
     std::string state;
+    std::uint64_t microseconds = 0;
+    bool drawn = true;  // reported with its pixels, or of an empty client area
   };
   std::vector<Pass> passes;     // passes[n - 1] is pass n
   std::uint64_t passesRun = 0;  // with the last, whose frame is not reported when the replay departs in it
@@ -50,10 +53,12 @@ class Keeper final : public replay::RunObserver {
   explicit Keeper(Shown* shown) : shown_(shown) {}
   void Follow(const replay::Run* run) { run_ = run; }
 
-  bool FrameShown(const platform::Frame& frame, std::uint64_t pass, std::uint64_t) override {
+  bool FrameShown(const platform::Frame& frame, std::uint64_t pass, std::uint64_t microseconds) override {
     const std::size_t rowBytes = std::size_t{frame.width} * (frame.bitsPerPixel / 8);
-    Shown::Pass kept{frame.width, frame.height, {}, run_->StateLine()};
-    for (std::uint32_t row = 0; row < frame.height; ++row) {
+    // An empty client area's pixels may be null too.
+    const bool drawn = frame.pixels != nullptr || frame.width == 0 || frame.height == 0;
+    Shown::Pass kept{frame.width, frame.height, {}, run_->StateLine(), microseconds, drawn};
+    for (std::uint32_t row = 0; kept.drawn && row < frame.height; ++row) {
       const std::uint8_t* from = frame.pixels + std::size_t{row} * frame.pitch;
       kept.pixels.insert(kept.pixels.end(), from, from + rowBytes);
     }
@@ -132,6 +137,7 @@ class RunTest : public ::testing::Test {
     EXPECT_EQ(got.state, want.state) << "pass " << pass;
     EXPECT_EQ(got.width, want.width) << "pass " << pass;
     EXPECT_EQ(got.height, want.height) << "pass " << pass;
+    EXPECT_EQ(got.microseconds, want.microseconds) << "pass " << pass;
     EXPECT_TRUE(got.pixels == want.pixels) << "the picture of pass " << pass << " differs";
   }
 
@@ -255,6 +261,83 @@ TEST_F(RunTest, AReplayPutBackBeforeADepartureDepartsAgainThere) {
   ASSERT_LT(whole.passesRun, departing.Passes());
   EXPECT_EQ(whole.passes.size(), whole.passesRun - 1);
   ExpectCheckpointsToReplay(departing, random);
+}
+
+// Random recordings, and one whose check's picture is altered, stepped unseen in random stretches
+// with a pass seen now and then: every pass has the state line, time and frame size of the run
+// that is seen, a frame reported with pixels has its picture (a checked pass always does, the others
+// only when they show an older picture that was drawn), a pass seen after unseen ones is drawn
+// unless it shows no frame of its own, and the run ends where and as it ends.
+TEST_F(RunTest, PassesRunUnseenKeepTheStatesTimesAndChecksOfPassesSeen) {
+  std::mt19937 random(1709);
+  std::vector<replay::Script> scripts;
+  const std::uint32_t depths[] = {8, 16, 24, 32};
+  for (int recording = 0; recording < 4; ++recording) {
+    const std::string input = test_common::RandomScript(random, 200 + static_cast<int>(random() % 250)) +
+                              (recording % 2 == 0 ? "+esc 10*." : "");
+    scripts.push_back(Record(input, 40 + random() % 160, 30 + random() % 120, depths[recording],
+                             static_cast<std::uint32_t>(random())));
+  }
+  // The second check's picture altered: the replay departs there, unseen or not.
+  std::string text;
+  replay::RecordingWriter writer(&KeepText, &text);
+  writer.Begin(scripts[0].window, scripts[0].setupReadings);
+  replay::Script::Player passes(scripts[0]);
+  int checks = 0;
+  for (const replay::Pass* pass = passes.Next(); pass != nullptr; pass = passes.Next()) {
+    replay::Pass copy = *pass;
+    if (copy.checked && ++checks == 2) copy.check.picture ^= 1;
+    writer.AddPass(copy);
+    if (copy.checked) writer.AddCheck(copy.check);
+  }
+  ASSERT_TRUE(writer.Flush());
+  scripts.emplace_back();
+  std::string error;
+  ASSERT_TRUE(replay::ScriptReader(&scripts.back()).ReadText("departing.rec", text, &error)) << error;
+
+  for (std::size_t index = 0; index < scripts.size(); ++index) {
+    SCOPED_TRACE("recording " + std::to_string(index));
+    const replay::Script& script = scripts[index];
+    std::vector<bool> checked;  // checked[n - 1]: a check follows pass n
+    replay::Script::Player reader(script);
+    for (const replay::Pass* pass = reader.Next(); pass != nullptr; pass = reader.Next())
+      checked.push_back(pass->checked);
+    const Shown whole = RunWhole(script);
+    Shown shown;
+    Keeper keeper(&shown);
+    replay::Run run(Settings(script), script, &NoPicture, &keeper);
+    keeper.Follow(&run);
+    std::uint64_t undrawn = 0;
+    bool goesOn = true;
+    while (goesOn) {
+      const std::uint64_t pass = run.Passes() + 1;
+      const bool seen = random() % 8 == 0;
+      goesOn = seen ? run.Step() : run.StepUnseen();
+      EXPECT_FALSE(platform::DrawingUnseen());
+      ASSERT_EQ(run.Passes(), pass);
+      if (pass > whole.passes.size()) break;
+      ASSERT_EQ(keeper.LastPass(), pass);
+      const Shown::Pass& want = whole.passes[pass - 1];
+      const Shown::Pass& got = shown.passes[pass - 1];
+      EXPECT_EQ(got.state, want.state) << "pass " << pass;
+      EXPECT_EQ(got.microseconds, want.microseconds) << "pass " << pass;
+      EXPECT_EQ(got.width, want.width) << "pass " << pass;
+      EXPECT_EQ(got.height, want.height) << "pass " << pass;
+      EXPECT_EQ(got.drawn, !run.PictureUndrawn()) << "pass " << pass;
+      if (got.drawn) {
+        EXPECT_TRUE(got.pixels == want.pixels) << "the picture of pass " << pass << " differs";
+      } else {
+        ++undrawn;
+      }
+      if (checked[pass - 1]) {
+        EXPECT_TRUE(got.drawn) << "pass " << pass;
+      }
+    }
+    EXPECT_EQ(run.Passes(), whole.passesRun);
+    EXPECT_EQ(run.Status(), whole.status);
+    EXPECT_GT(undrawn, whole.passesRun / 2);
+  }
+  EXPECT_EQ(RunWhole(scripts.back()).status, 1);
 }
 
 TEST_F(RunTest, AConsoleChangedAfterACheckpointComesBack) {

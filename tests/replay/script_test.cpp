@@ -113,6 +113,40 @@ TEST_F(CaptureScriptTest, PlaysBackEveryPassInOrder) {
   EXPECT_EQ(*first, KeyUp(40));
 }
 
+// Whether a check follows the next pass, known before it is read: the last pass of a run of equal
+// passes that a check ends, at counts on either side of the compact form's 7-bit groups, a single
+// checked pass, runs without checks, and the script's end.
+TEST_F(CaptureScriptTest, TellsWhetherTheNextPassIsChecked) {
+  struct Run {
+    Pass pass;
+    std::uint64_t count;
+    bool checked;
+  };
+  const Run runs[] = {
+      {Pass(), 1, true},         {Pass(), 1, true},   {KeyDown(37), 3, true},
+      {Pass(), 127, false},      {Pass(), 128, true}, {Readings({10, 2}), 1, false},
+      {Resize(64, 48), 2, true}, {Pass(), 1, false},
+  };
+  replay::Script script;
+  std::vector<bool> expected;
+  for (const Run& run : runs) {
+    script.Append(run.pass, run.count);
+    if (run.checked) {
+      ASSERT_TRUE(script.CheckLast({.state = run.count, .picture = 7}));
+    }
+    expected.insert(expected.end(), run.count - 1, false);
+    expected.push_back(run.checked);
+  }
+  replay::Script::Player player(script);
+  std::vector<bool> told;
+  for (bool next = player.NextChecked(); const Pass* pass = player.Next(); next = player.NextChecked()) {
+    EXPECT_EQ(next, pass->checked) << "pass " << told.size() + 1;
+    told.push_back(next);
+  }
+  EXPECT_FALSE(player.NextChecked());
+  EXPECT_EQ(told, expected);
+}
+
 // The file is read in pieces; a token split between two of them is read whole.
 TEST_F(CaptureScriptTest, ReadsATokenSplitBetweenTwoReads) {
   replay::Script script;

@@ -57,6 +57,7 @@ bool HeadlessBackend::Present(const Frame& frame) {
   const std::size_t size = screen_.size();
   screenWidth_ = frame.width;
   screenHeight_ = frame.height;
+  screenDrawn_ = frame.pixels != nullptr || size == 0;
   if (frame.pixels != nullptr && rowBytes != 0) {
     // Rows without padding between them, as the demo's client area has, go in one copy: one large
     // copy runs faster than many row-sized ones.
@@ -117,6 +118,8 @@ bool HeadlessBackend::WindowOpen() const { return open_; }
 bool HeadlessBackend::WindowShown() const { return shown_; }
 
 const std::vector<std::uint8_t>& HeadlessBackend::Screen() const { return screen_; }
+
+bool HeadlessBackend::ScreenDrawn() const { return screenDrawn_; }
 
 std::uint32_t HeadlessBackend::ScreenWidth() const { return screenWidth_; }
 

@@ -59,7 +59,11 @@ class HeadlessBackend final : public Backend {
   bool WindowOpen() const;
   bool WindowShown() const;
   // The last presented client area: its bytes, rows of Width() x bytes per pixel, top row first.
+  // A frame without pixels (a pass drawn unseen) changes its size alone, and leaves it undrawn.
   const std::vector<std::uint8_t>& Screen() const;
+  // False while the screen holds a frame of some size that came without pixels: its bytes are an
+  // older frame's.
+  bool ScreenDrawn() const;
   std::uint32_t ScreenWidth() const;
   std::uint32_t ScreenHeight() const;
   std::uint64_t PresentCount() const;
@@ -82,6 +86,7 @@ class HeadlessBackend final : public Backend {
   std::vector<std::uint8_t> screen_;
   std::uint32_t screenWidth_ = 0;
   std::uint32_t screenHeight_ = 0;
+  bool screenDrawn_ = true;
   std::uint64_t presents_ = 0;
   std::array<char, 64> shortage_{};
   std::uint32_t shortageReports_ = 0;

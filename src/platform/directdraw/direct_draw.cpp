@@ -10,6 +10,7 @@
 #include "platform/directdraw/drawing_device.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/pixels/pixel_format.h"
+#include "platform/screen/unseen_drawing.h"
 #include "platform/seam/backend.h"
 #include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
@@ -258,6 +259,7 @@ void IDirectDrawSurface::ShowPrimary() {
     screenFrames_.Touched();
     return;
   }
+  if (platform::DrawingUnseen()) return screenFrames_.ShowUndrawn(width_, height_, bitsPerPixel_);
   screenFrames_.Show(pixels_.data(), pitch_, width_, height_, bitsPerPixel_);
 }
 
@@ -357,6 +359,7 @@ HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface*, RECT*, D
   if (!primary_) {
     const Area area = destination != nullptr ? ToArea(*destination) : Area{0, 0, width_, height_};
     if (area.Empty() || !area.Inside(width_, height_)) return DDERR_INVALIDRECT;
+    if (DrawsUnseen()) return DD_OK;
     Fill(RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
               static_cast<LONG>(area.bottom)},
          effects->dwFillColor);
@@ -372,6 +375,10 @@ HRESULT IDirectDrawSurface::Blt(RECT* destination, IDirectDrawSurface*, RECT*, D
   area.right = std::min<std::int64_t>(area.right - screenX_, width_);
   area.bottom = std::min<std::int64_t>(area.bottom - screenY_, height_);
   if (area.Empty()) return DD_OK;
+  if (DrawsUnseen()) {
+    ShowPrimary();
+    return DD_OK;
+  }
   Fill(RECT{static_cast<LONG>(area.left), static_cast<LONG>(area.top), static_cast<LONG>(area.right),
             static_cast<LONG>(area.bottom)},
        effects->dwFillColor);
@@ -415,6 +422,11 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
     if (!platform::ClipToDestination(&from, &toX, &toY, width_, height_)) return DD_OK;
   }
 
+  if (primary_) source->copiedToScreen_ = true;
+  if (DrawsUnseen()) {
+    if (primary_) ShowPrimary();
+    return DD_OK;
+  }
   const std::uint32_t bytesPerPixel = platform::BytesPerPixel(bitsPerPixel_);
   platform::CopyJob job;
   job.to = pixels_.data() + toY * pitch_ + toX * bytesPerPixel;

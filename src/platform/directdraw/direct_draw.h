@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/screen/screen_frames.h"
+#include "platform/screen/unseen_drawing.h"
 #include "platform/win32/win32_types.h"
 
 using ULONG = std::uint32_t;
@@ -167,6 +168,10 @@ class IDirectDrawSurface {
   IDirectDrawSurface() = default;
 
   bool Busy() const { return locked_ || dc_ != nullptr; }
+  // Whether a fill or a copy into the surface is left out: in a pass drawn unseen, the screen's
+  // memory and the frame's surfaces hold nothing that a later pass reads (every frame draws them
+  // anew), and nothing of them is shown.
+  bool DrawsUnseen() const { return (primary_ || copiedToScreen_) && platform::DrawingUnseen(); }
   // The primary surface's memory follows the window's client area: its size, and where it lies
   // on the screen. Reallocates only when the size changed, and never while the memory is out.
   // When the memory for a new size cannot be had, the backend is told once, and the surface keeps
@@ -186,6 +191,7 @@ class IDirectDrawSurface {
   bool primary_ = false;
   bool locked_ = false;
   bool hasSourceKey_ = false;
+  bool copiedToScreen_ = false;  // copied onto the primary surface: a surface that frames are made in
   DDCOLORKEY sourceKey_{};
   HDC dc_ = nullptr;
   HWND window_ = nullptr;

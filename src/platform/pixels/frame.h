@@ -21,7 +21,8 @@ struct FrameChanges {
   std::uint32_t wordsPerRow = 0;
 };
 
-// The client area as it is to be shown: rows of the display's depth, top row first.
+// The client area as it is to be shown: rows of the display's depth, top row first. A frame of a
+// pass drawn unseen (screen/unseen_drawing.h) comes without pixels: its size alone.
 struct Frame {
   const std::uint8_t* pixels = nullptr;
   std::uint32_t pitch = 0;

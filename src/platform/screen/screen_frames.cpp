@@ -45,4 +45,15 @@ void ScreenFrames::Show(const std::uint8_t* pixels, std::uint32_t pitch, std::ui
   holdsShown_ = true;
 }
 
+void ScreenFrames::ShowUndrawn(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel) {
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.bitsPerPixel = bitsPerPixel;
+  frame.number = NextFrameNumber();
+  Touched();
+  windowTakesChanges_ = CurrentBackend().Present(frame);
+  shown_ = frame.number;
+}
+
 }  // namespace platform

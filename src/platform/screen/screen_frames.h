@@ -39,6 +39,9 @@ class ScreenFrames {
   // before. The memory then holds the frame shown.
   void Show(const std::uint8_t* pixels, std::uint32_t pitch, std::uint32_t width, std::uint32_t height,
             std::uint32_t bitsPerPixel);
+  // Hands the backend the next frame without its pixels, for a pass drawn unseen (unseen_drawing.h):
+  // its size alone. The memory then holds no frame that the window was shown.
+  void ShowUndrawn(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel);
 
  private:
   ChangeNotingCopy notingCopy_;

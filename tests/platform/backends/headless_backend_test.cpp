@@ -35,6 +35,38 @@ TEST(HeadlessBackendTest, PresentKeepsTheRowsWithoutTheirPadding) {
   EXPECT_EQ(backend.PresentCount(), 1u);
 }
 
+// A frame without pixels, of a pass drawn unseen, is counted and changes the screen's size alone,
+// leaving it undrawn (its bytes an older frame's) until a frame with pixels comes; a frame of no
+// bytes has nothing to draw.
+TEST(HeadlessBackendTest, AFrameWithoutPixelsLeavesTheScreenUndrawn) {
+  HeadlessBackend backend({.bitsPerPixel = 8});
+  const std::vector<std::uint8_t> pixels = {1, 2, 3, 4};
+  struct Case {
+    const std::uint8_t* pixels;
+    std::uint32_t width;
+    std::uint32_t height;
+    bool drawn;
+    std::vector<std::uint8_t> screen;
+  };
+  const Case cases[] = {
+      {pixels.data(), 2, 2, true, {1, 2, 3, 4}},
+      {nullptr, 2, 2, false, {1, 2, 3, 4}},
+      {nullptr, 1, 2, false, {1, 2}},
+      {nullptr, 0, 2, true, {}},
+      {nullptr, 2, 1, false, {0, 0}},
+      {pixels.data(), 4, 1, true, {1, 2, 3, 4}},
+  };
+  std::uint64_t presents = 0;
+  for (const Case& test : cases) {
+    backend.Present(platform::Frame{test.pixels, test.width, test.width, test.height, 8});
+    EXPECT_EQ(backend.PresentCount(), ++presents);
+    EXPECT_EQ(backend.ScreenWidth(), test.width);
+    EXPECT_EQ(backend.ScreenHeight(), test.height);
+    EXPECT_EQ(backend.ScreenDrawn(), test.drawn) << "present " << presents;
+    EXPECT_EQ(backend.Screen(), test.screen) << "present " << presents;
+  }
+}
+
 // A frame larger than the screen's memory can be is not shown, and the screen keeps the last one.
 TEST(HeadlessBackendTest, AFrameWithoutMemoryIsReportedAndTheLastOneStays) {
   HeadlessBackend backend({.bitsPerPixel = 32});

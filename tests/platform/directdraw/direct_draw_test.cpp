@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pixels/pixel_format.h"
+#include "platform/screen/unseen_drawing.h"
 #include "platform/win32/fault_injection.h"
 #include "platform/win32/window_services.h"
 #include "platform_test_support.h"
@@ -435,6 +436,53 @@ TEST_F(PrimarySurfaceTest, FollowsTheClientSizeAndShowsNothingWhenMinimised) {
   PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
   EXPECT_EQ(Present(100, 50), DD_OK);
   EXPECT_EQ(backend_->PresentCount(), presents + 1);
+}
+
+// A pass drawn unseen: fills and copies into the screen and into a surface copied onto it are left
+// out with the results that they would have, any other surface is drawn, and the screen hands the
+// backend its size without pixels; the first copy seen after it shows the picture whole again.
+TEST_F(PrimarySurfaceTest, APassDrawnUnseenLeavesOutOnlyTheFrameSurfacesDrawing) {
+  struct UnseenWhileInScope {
+    UnseenWhileInScope() { platform::SetDrawingUnseen(true); }
+    ~UnseenWhileInScope() { platform::SetDrawingUnseen(false); }
+  };
+  IDirectDrawSurface* sheet = MakeOffscreen(16, 16);
+  ASSERT_NE(sheet, nullptr);
+  FillWith(sheet, 9);
+  ASSERT_EQ(Present(100, 50), DD_OK);  // back_ is now a surface that frames are made in
+  const std::vector<BYTE> back = Snapshot(back_);
+  const std::vector<BYTE> screen = backend_->Screen();
+  const std::uint64_t presents = backend_->PresentCount();
+  {
+    const UnseenWhileInScope unseen;
+    DDBLTFX effects = FillEffects(5);
+    RECT cell{0, 0, 16, 16};
+    EXPECT_EQ(back_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &effects), DD_OK);
+    EXPECT_EQ(back_->BltFast(3, 4, sheet, &cell, DDBLTFAST_NOCOLORKEY), DD_OK);
+    RECT outside{0, 0, 17, 16};
+    EXPECT_EQ(back_->BltFast(3, 4, sheet, &outside, DDBLTFAST_NOCOLORKEY), DDERR_INVALIDRECT);
+    EXPECT_EQ(Snapshot(back_), back);
+    // The sheet is drawn: what a later pass reads from it must be there.
+    EXPECT_EQ(sheet->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &effects), DD_OK);
+    EXPECT_EQ(GetPixel(sheet, 15, 15), 5u);
+    EXPECT_EQ(sheet->BltFast(0, 0, back_, &cell, DDBLTFAST_NOCOLORKEY), DD_OK);
+    EXPECT_EQ(GetPixel(sheet, 3, 2), Back(3, 2));
+    // The screen: each present counted, its size without its pixels.
+    const std::vector<BYTE> primary = Snapshot(primary_);
+    EXPECT_EQ(Present(100, 50), DD_OK);
+    EXPECT_EQ(primary_->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &effects), DD_OK);
+    EXPECT_EQ(backend_->PresentCount(), presents + 2);
+    EXPECT_FALSE(backend_->ScreenDrawn());
+    EXPECT_EQ(backend_->ScreenWidth(), 64u);
+    EXPECT_EQ(backend_->ScreenHeight(), 48u);
+    EXPECT_EQ(backend_->Screen(), screen);
+    EXPECT_EQ(Snapshot(primary_), primary);
+  }
+  SetPixel(back_, 0, 0, 200);
+  ASSERT_EQ(Present(100, 50), DD_OK);
+  EXPECT_TRUE(backend_->ScreenDrawn());
+  for (std::uint32_t y = 0; y < 48; ++y)
+    for (std::uint32_t x = 0; x < 64; ++x) ASSERT_EQ(Screen(x, y), Back(x, y)) << x << "," << y;
 }
 
 // A client area that gets no memory: the backend hears of it once, the screen runs on at the size
