@@ -162,6 +162,19 @@ DemoCommandLine ParseDemoCommandLine(int count, const char* const* arguments) {
     return Misuse(std::string(command.atGiven ? "--at" : "--paused") + " needs --play FILE");
   if ((command.atGiven || command.paused) && command.timedemo)
     return Misuse(std::string(command.atGiven ? "--at" : "--paused") + " does not go with --timedemo");
+  // A link may say where to start, as the page takes it; --at and --paused win over it, and a
+  // timedemo plays every pass.
+  if (!command.timedemo && replay::IsRunLink(command.play)) {
+    const replay::RunLinkStart start = replay::RunLinkStartOf(command.play);
+    if (start.hasSeconds && !command.atGiven) {
+      if (!player::ParseStartSeconds(start.seconds, &command.atSeconds))
+        return Misuse(support::BadValue(
+            "t", start.seconds,
+            "the link's start: give seconds from " + support::RangeText(player::kStartSeconds)));
+      command.atGiven = true;
+    }
+    if (start.paused) command.paused = true;
+  }
   return command;
 }
 

@@ -136,6 +136,22 @@ class Inflater {
 
 bool IsRunLink(std::string_view argument) { return argument.find(kRunLinkMark) != std::string_view::npos; }
 
+RunLinkStart RunLinkStartOf(std::string_view link) {
+  RunLinkStart start;
+  std::string_view rest = link.substr(link.find(kRunLinkMark) + kRunLinkMark.size());
+  for (std::size_t at = rest.find('&'); at != std::string_view::npos; at = rest.find('&')) {
+    rest = rest.substr(at + 1);
+    const std::string_view word = rest.substr(0, rest.find('&'));
+    if (word == "paused") {
+      start.paused = true;
+    } else if (word.starts_with("t=")) {
+      start.hasSeconds = true;
+      start.seconds = word.substr(2);
+    }
+  }
+  return start;
+}
+
 std::string RunLinkFragment(std::string_view text) {
   z_stream stream{};
   // The smallest stream that zlib makes: the best compression, the largest window and memory.

@@ -18,6 +18,15 @@ inline constexpr std::string_view kRunLinkMark = "#run=";
 // Whether the argument is a link rather than a file's name: it holds kRunLinkMark.
 bool IsRunLink(std::string_view argument);
 
+// Where a link asks its run to be played from, as it says after its payload: "&t=SECONDS" (the
+// last one given, as the text it is) and "&paused".
+struct RunLinkStart {
+  bool hasSeconds = false;
+  std::string seconds;
+  bool paused = false;
+};
+RunLinkStart RunLinkStartOf(std::string_view link);
+
 // The fragment, kRunLinkMark and the payload, of the recording's text.
 std::string RunLinkFragment(std::string_view text);
 

@@ -78,6 +78,12 @@ TEST(DemoOptionsTest, ThePlayersStart) {
       {{"--play", "run.txt", "--at", "83.5"}, 83.5, false},
       {{"--at=0", "--paused", "--play", "run.txt"}, 0, true},
       {{"--play", "run.txt", "--at", "2", "--at", "100000000"}, 100000000, false},
+      // A link says where it starts as the page takes it; the options win over it.
+      {{"--play", "page.html#run=AAAA&t=12.5&paused"}, 12.5, true},
+      {{"--play", "#run=AAAA&paused&t=1&t=2"}, 2, true},
+      {{"--play", "#run=AAAA&t=12.5", "--at", "3"}, 3, false},
+      {{"--play", "#run=AAAA&tt=5&pausedd"}, 0, false},
+      {{"--play", "#run=AAAA&t=soon", "--timedemo"}, 0, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::PrintToString(test.arguments));
@@ -265,6 +271,8 @@ TEST(DemoOptionsTest, MisuseNamesTheArgument) {
       {{"--play", "a.txt", "--at=100000000.5"},
        "bad value \"100000000.5\" for --at: give seconds from 0 to 100000000"},
       {{"--paused=1", "--play", "a.txt"}, "unknown option \"--paused=1\""},
+      {{"--play", "#run=AAAA&t=soon"},
+       "bad value \"soon\" for t: the link's start: give seconds from 0 to 100000000"},
       {{"--scale", "00005"}, "bad value \"00005\" for --scale: give a whole number from 1 to 4"},
       {{"--scale", "4294967297"}, "bad value \"4294967297\" for --scale: give a whole number from 1 to 4"},
       {{"--sc\x1B[2Jale\n"}, "unknown option \"--sc\\x1B[2Jale\\x0A\""},
