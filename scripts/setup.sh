@@ -18,6 +18,7 @@ demo_packages=(
   libpng-dev          # the capture tool's PNG pictures
   libgif-dev          # the capture tool's GIF videos
   zlib1g-dev          # runs shared as links, compressed with DEFLATE
+  libx11-dev          # the desktop's scale from the X server's resources; the tests' screenshots
   # In a Wayland session SDL shows the window through its renderer and libdecor's frame:
   libgl1-mesa-dri     # EGL's software renderer, where no GPU driver is
   libdecor-0-plugin-1-cairo  # the window's title bar and borders
@@ -41,7 +42,6 @@ tests_build_packages=(
   libgtest-dev        # unit tests
   libgmock-dev
   libbenchmark-dev    # benchmarks
-  libx11-dev          # screenshots of the window in the end-to-end tests
   clang-format        # the test command checks that every C++ file is formatted
 )
 test_packages=(
