@@ -13,8 +13,8 @@
 
 #include "platform/pixels/shrunk_frame.h"
 #include "platform/win32/win32_types.h"
+#include "player/player_keys.h"
 #include "player/position_text.h"
-#include "programs/quorvane3/player_keys.h"
 #include "programs/quorvane3/progress_bar.h"
 #include "replay/shown_time.h"
 #include "support/printable_text.h"
@@ -118,7 +118,7 @@ int PlayInWindow(platform::SdlBackend& window, const replay::Script& recording,
           break;
         case platform::EventKind::KeyDown:
           if (event.virtualKey == VK_ESCAPE && !event.repeat) quit = true;
-          controlled = ApplyPlayerKey(event, *player) || controlled;
+          controlled = player::ApplyKey(event, *player) || controlled;
           break;
         case platform::EventKind::Resized:
         case platform::EventKind::Restored:

@@ -1,6 +1,7 @@
 #include "programs/web/page_player.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,11 @@
 #include <string>
 
 #include "platform/backends/web_backend.h"
+#include "platform/seam/backend.h"
+#include "platform/win32/win32_types.h"
+#include "player/control.h"
 #include "player/pass_times.h"
+#include "player/player_keys.h"
 #include "player/position_text.h"
 #include "replay/shown_time.h"
 #include "support/program_identity.h"
@@ -48,27 +53,7 @@ EM_JS(void, ShowPlayerPosition,
 
 namespace {
 
-// The controls by the numbers that page_player.js gives them.
-enum Control : int {
-  kTogglePause,
-  kSeekBy,  // seconds, back when negative
-  kFirst,
-  kLast,
-  kStepForward,
-  kStepBack,
-  kFaster,
-  kSlower,
-  kToggleBackwards,
-  kSeekToFraction,  // 0 to 1
-  kSeekToSeconds,
-  kSetPaused,  // 0 or 1
-  kControls
-};
-
-struct Asked {
-  int control = 0;
-  double value = 0;
-};
+using Kind = player::Control::Kind;
 
 // The controls asked for and not yet taken, in order. The page asks between two frames, while the
 // module waits; a full queue drops what is asked, and a seek to a place replaces one that waits at
@@ -76,8 +61,8 @@ struct Asked {
 // browser reports.
 class ControlQueue {
  public:
-  void Push(const Asked& asked) {
-    if (count_ > 0 && asked.control == kSeekToSeconds && At(count_ - 1).control == kSeekToSeconds) {
+  void Push(const player::Control& asked) {
+    if (count_ > 0 && asked.kind == Kind::kSeekToSeconds && At(count_ - 1).kind == Kind::kSeekToSeconds) {
       At(count_ - 1) = asked;
       return;
     }
@@ -86,7 +71,7 @@ class ControlQueue {
     ++count_;
   }
   bool Empty() const { return count_ == 0; }
-  const Asked& Front() const { return asked_[first_]; }
+  const player::Control& Front() const { return asked_[first_]; }
   void Pop() {
     first_ = (first_ + 1) % kCapacity;
     --count_;
@@ -94,9 +79,9 @@ class ControlQueue {
 
  private:
   static constexpr std::size_t kCapacity = 64;
-  Asked& At(std::size_t index) { return asked_[(first_ + index) % kCapacity]; }
+  player::Control& At(std::size_t index) { return asked_[(first_ + index) % kCapacity]; }
 
-  std::array<Asked, kCapacity> asked_{};
+  std::array<player::Control, kCapacity> asked_{};
   std::size_t first_ = 0;
   std::size_t count_ = 0;
 };
@@ -118,62 +103,21 @@ std::uint64_t PassAtSeconds(const player::PassTimes& times, double seconds) {
 }
 
 // The pass that a control seeks to, or 0 for one that goes nowhere far.
-std::uint64_t Destination(const player::Player& player, const Asked& asked) {
+std::uint64_t Destination(const player::Player& player, const player::Control& asked) {
   const player::PassTimes& times = player.Times();
   const double now = player.Pass() == 0 ? 0 : static_cast<double>(times.Microseconds(player.Pass())) / 1e6;
   const double total = static_cast<double>(times.Microseconds(times.Passes())) / 1e6;
-  switch (asked.control) {
-    case kSeekBy:
+  switch (asked.kind) {
+    case Kind::kSeekBy:
       return PassAtSeconds(times, now + asked.value);
-    case kLast:
+    case Kind::kLast:
       return times.Passes();
-    case kSeekToFraction:
+    case Kind::kSeekToFraction:
       return PassAtSeconds(times, std::clamp(asked.value, 0.0, 1.0) * total);
-    case kSeekToSeconds:
+    case Kind::kSeekToSeconds:
       return PassAtSeconds(times, asked.value);
     default:
       return 0;
-  }
-}
-
-void Apply(player::Player& player, const Asked& asked) {
-  switch (asked.control) {
-    case kTogglePause:
-      player.TogglePause();
-      break;
-    case kSeekBy:
-      player.SeekBy(asked.value);
-      break;
-    case kFirst:
-      player.First();
-      break;
-    case kLast:
-      player.Last();
-      break;
-    case kStepForward:
-      player.StepForward();
-      break;
-    case kStepBack:
-      player.StepBack();
-      break;
-    case kFaster:
-      player.Faster();
-      break;
-    case kSlower:
-      player.Slower();
-      break;
-    case kToggleBackwards:
-      player.ToggleBackwards();
-      break;
-    case kSeekToFraction:
-      player.SeekToFraction(asked.value);
-      break;
-    case kSeekToSeconds:
-      player.SeekToSeconds(asked.value);
-      break;
-    default:
-      player.SetPaused(asked.value != 0);
-      break;
   }
 }
 
@@ -182,20 +126,36 @@ void Apply(player::Player& player, const Asked& asked) {
 // the index is built. True while one waits.
 bool TakeControls(player::Player& player) {
   while (!g_controls.Empty()) {
-    const Asked& asked = g_controls.Front();
+    const player::Control& asked = g_controls.Front();
     const std::uint64_t reach = player.Checkpoints() * player::Player::kCheckpointSpacing;
     if (!player.Indexed() && Destination(player, asked) > reach) return true;
-    Apply(player, asked);
+    player::Apply(asked, player);
     g_controls.Pop();
   }
   return false;
 }
 
+// The page's keys, once the player has opened its recording: each as the window's virtual key,
+// the player's table says which control it asks for. The player's keys are kept from the browser;
+// with Ctrl, Alt or Meta a key keeps its meaning there (the browser's own shortcuts), as every other
+// key does. Nor does Space's release press the button that has the focus.
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void*) {
+  platform::Event event;
+  if (!platform::ReadWebKey(type, *key, &event)) return EM_FALSE;
+  if (event.kind == platform::EventKind::KeyUp) return event.virtualKey == VK_SPACE ? EM_TRUE : EM_FALSE;
+  if (key->ctrlKey != 0 || key->altKey != 0 || key->metaKey != 0) return EM_FALSE;
+  const player::KeyPress press = player::ReadKey(event);
+  if (press.acts) g_controls.Push(press.control);
+  return press.taken ? EM_TRUE : EM_FALSE;
+}
+
 }  // namespace
 
-// What the page asks for: one of the controls, with its value.
+// What the page's buttons and seek bar ask for: one of the controls, by its number, with its
+// value.
 extern "C" EMSCRIPTEN_KEEPALIVE void quorvane_player_control(int control, double value) {
-  if (control >= 0 && control < kControls) g_controls.Push(Asked{control, value});
+  if (control >= 0 && control < player::Control::kKinds)
+    g_controls.Push(player::Control{static_cast<Kind>(control), value});
 }
 
 int PlayInPage(const replay::Script& recording, const player::StartOptions& start, std::uint32_t scale) {
@@ -208,10 +168,12 @@ int PlayInPage(const replay::Script& recording, const player::StartOptions& star
     std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", error.c_str());
     return 2;
   }
-  g_controls.Push(Asked{kSeekToSeconds, start.atSeconds});
-  g_controls.Push(Asked{kSetPaused, start.paused ? 1.0 : 0.0});
+  g_controls.Push(player::Control{Kind::kSeekToSeconds, start.atSeconds});
+  g_controls.Push(player::Control{Kind::kSetPaused, start.paused ? 1.0 : 0.0});
   platform::WebBackend page(recording.window.bitsPerPixel, scale, [](WPARAM) { return false; });
   page.ShowWindow(true);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, &OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, &OnKey);
   PlayerOpened();
 
   player::PositionLine pageLine{};

@@ -1,10 +1,10 @@
 #pragma once
 // The page's player of a recorded run (index.html?play, or a link's #run=): the run shown on the
 // page's canvas through the web backend, paced by the browser's animation frames, with the index of
-// checkpoints built in the browser's idle time, and the controls that the page's keys, buttons,
-// seek bar and gamepads ask for (page_player.js) taken between two frames. A seek forwards past what
-// the index reaches waits while the index is built in slices, so that the page never stops
-// answering however far it goes.
+// checkpoints built in the browser's idle time, and the controls taken between two frames: those
+// that the page's keys and gamepads ask for through the player's table of keys, and those of its
+// buttons and seek bar (page_player.js). A seek forwards past what the index reaches waits while
+// the index is built in slices, so that the page never stops answering however far it goes.
 
 #include <cstdint>
 

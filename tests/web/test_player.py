@@ -45,7 +45,11 @@ new MutationObserver(() => {
 }).observe(document.getElementById('position'), {childList: true, characterData: true, subtree: true});"""
 
 
-SHIFT = 8  # the DevTools protocol's modifier bit
+# The DevTools protocol's modifier bits.
+ALT = 1
+CTRL = 2
+META = 4
+SHIFT = 8
 
 
 def press(page, key, modifiers=0):
@@ -167,6 +171,29 @@ class PlayerPageTest(unittest.TestCase):
                 if key[1] == "Digit5":
                     total = float(re.search(r"/ 00:(\d\d\.\d\d)", self.page.evaluate(playback)).group(1))
                     self.assertAlmostEqual(self.position()[1], total / 2, delta=0.03)
+
+    def test_keys_with_ctrl_alt_or_meta_are_the_browsers_and_the_keypads_digits_seek(self):
+        self.page.open(places.file_url(self.link + "&t=3&paused"))
+        self.page.wait_for("document.getElementById('position').textContent.startsWith('pass 2')", PLAY_LIMIT_S,
+                           "the start")
+        at, _ = self.position()
+        # Whether each key press was kept from the browser, seen after the page's own handlers.
+        self.page.evaluate("window.kept = []; window.addEventListener('keydown', (event) =>"
+                           " window.kept.push(event.defaultPrevented))")
+        for modifiers in [CTRL, ALT, META]:
+            press(self.page, END, modifiers)
+        press(self.page, PERIOD)
+        # Had End gone to the last pass, "." would find no pass after it.
+        self.expect_pass(at + 1, self.tool_picture("--frames", str(at + 1))[1])
+        self.assertEqual(self.page.evaluate("window.kept"), [False, False, False, True])
+
+        press(self.page, ("5", "Numpad5", 0x65, "5"))
+        self.page.wait_for("!document.getElementById('position').textContent.startsWith('pass %d of ')" % (at + 1),
+                           PLAY_LIMIT_S, "the seek to half the run")
+        self.browser.pump(0.05)
+        playback = self.page.evaluate("document.getElementById('playback').textContent")
+        total = float(re.search(r"/ 00:(\d\d\.\d\d)", playback).group(1))
+        self.assertAlmostEqual(self.position()[1], total / 2, delta=0.03)
 
     def test_the_seek_bar_and_the_buttons(self):
         self.page.open(places.file_url(self.link + "&paused"))

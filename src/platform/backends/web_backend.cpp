@@ -1,14 +1,12 @@
 #include "platform/backends/web_backend.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <span>
-#include <string_view>
 
+#include "platform/backends/web_keys.h"
 #include "platform/pixels/palette_conversion.h"
 #include "platform/pixels/pixel_format.h"
 #include "platform/win32/win32_types.h"
@@ -31,67 +29,12 @@ namespace {
 
 constexpr std::uint32_t kNoticePollMilliseconds = 50;
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The Win32 virtual-key code of a key of the page, the same as the SDL backend gives for it, or 0
-// for a key that the stand-in does not pass on. `key` is what the key means in the keyboard's
-// layout ("a", "ArrowLeft"); `code` where it sits ("KeyA", "Numpad1"), which tells the keypad's
-// keys apart and gives letters and digits when Shift changed what they mean.
-std::uint32_t VirtualKey(std::string_view key, std::string_view code) {
-  if (code.size() == 7 && code.starts_with("Numpad") && code[6] >= '0' && code[6] <= '9')
-    return static_cast<std::uint32_t>(VK_NUMPAD0 + (code[6] - '0'));
-  struct Named {
-    std::string_view name;
-    WPARAM key;
-  };
-  static constexpr Named kKeypad[] = {{"NumpadMultiply", VK_MULTIPLY}, {"NumpadAdd", VK_ADD},
-                                      {"NumpadSubtract", VK_SUBTRACT}, {"NumpadDecimal", VK_DECIMAL},
-                                      {"NumpadDivide", VK_DIVIDE},     {"NumpadEnter", VK_RETURN}};
-  for (const Named& named : kKeypad)
-    if (code == named.name) return static_cast<std::uint32_t>(named.key);
-  if (key.size() == 1) {
-    const char c = key[0];
-    if (IsAsciiLetter(c)) return static_cast<std::uint32_t>(c & ~0x20);  // upper case
-    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c);
-    if (c == ' ') return VK_SPACE;
-    if (c == '.') return VK_OEM_PERIOD;
-    if (c == ',') return VK_OEM_COMMA;
-  }
-  if (code.size() == 4 && code.starts_with("Key") && IsAsciiLetter(code[3]))
-    return static_cast<std::uint32_t>(code[3]);
-  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
-    return static_cast<std::uint32_t>(code[5]);
-  // "F1" to "F12".
-  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && key[1] != '0') {
-    std::uint32_t number = 0;
-    const char* last = key.data() + key.size();
-    const auto [end, status] = std::from_chars(key.data() + 1, last, number);
-    if (status == std::errc() && end == last && number >= 1 && number <= 12)
-      return static_cast<std::uint32_t>(VK_F1 + (number - 1));
-  }
-  static constexpr Named kNamed[] = {{"ArrowLeft", VK_LEFT},  {"ArrowRight", VK_RIGHT}, {"ArrowUp", VK_UP},
-                                     {"ArrowDown", VK_DOWN},  {"Escape", VK_ESCAPE},    {"Enter", VK_RETURN},
-                                     {"Tab", VK_TAB},         {"Backspace", VK_BACK},   {"Shift", VK_SHIFT},
-                                     {"Control", VK_CONTROL}, {"Alt", VK_MENU},         {"Home", VK_HOME},
-                                     {"End", VK_END},         {"PageUp", VK_PRIOR},     {"PageDown", VK_NEXT},
-                                     {"Insert", VK_INSERT},   {"Delete", VK_DELETE}};
-  for (const Named& named : kNamed)
-    if (key == named.name) return static_cast<std::uint32_t>(named.key);
-  return 0;
-}
-
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void* backend) {
-  const std::uint32_t virtualKey = VirtualKey(key->key, key->code);
-  if (virtualKey == 0) return EM_FALSE;
   Event event;
-  event.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-  event.virtualKey = virtualKey;
-  event.alt = key->altKey != 0;
-  event.shift = key->shiftKey != 0;
-  event.repeat = type == EMSCRIPTEN_EVENT_KEYDOWN && key->repeat != 0;
+  if (!ReadWebKey(type, *key, &event)) return EM_FALSE;
   auto* web = static_cast<WebBackend*>(backend);
   web->Queue(event);
-  return web->TakesKey(virtualKey) ? EM_TRUE : EM_FALSE;
+  return web->TakesKey(event.virtualKey) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* backend) {
@@ -137,6 +80,18 @@ void ConvertRun(const std::uint8_t* from, std::uint32_t* to, std::uint32_t first
 }
 
 }  // namespace
+
+bool ReadWebKey(int type, const EmscriptenKeyboardEvent& key, Event* event) {
+  const std::uint32_t virtualKey = WebVirtualKey(key.key, key.code);
+  if (virtualKey == 0) return false;
+  *event = Event{};
+  event->kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+  event->virtualKey = virtualKey;
+  event->alt = key.altKey != 0;
+  event->shift = key.shiftKey != 0;
+  event->repeat = type == EMSCRIPTEN_EVENT_KEYDOWN && key.repeat != 0;
+  return true;
+}
 
 WebBackend::WebBackend(std::uint32_t bitsPerPixel, std::uint32_t scale, KeyTest takesKey)
     : bitsPerPixel_(bitsPerPixel), scale_(scale < 1 ? 1 : scale), takesKey_(takesKey) {}

@@ -4,6 +4,8 @@
 // A Sleep suspends the module and gives the browser its turn (ASYNCIFY), so the demo's polling
 // loop runs unchanged.
 
+#include <emscripten/html5.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,11 @@
 #include "platform/win32/win32_types.h"
 
 namespace platform {
+
+// A key event of the page (EMSCRIPTEN_EVENT_KEYDOWN or KEYUP) as the stand-in's: its virtual key
+// (web_keys.h) with Alt, Shift and the auto-repeat. False for a key that the stand-in does not pass
+// on. The player's page takes the page's keys this way too.
+bool ReadWebKey(int type, const EmscriptenKeyboardEvent& key, Event* event);
 
 class WebBackend final : public Backend {
  public:

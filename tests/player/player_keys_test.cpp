@@ -1,8 +1,8 @@
-// The player window's keys: each press does to the player what its control does, Shift picks the
-// longer seeks, auto-repeats act again only for the seeks and steps, and other keys and releases
-// are none of the player's.
+// The player's keys: each press does to the player what its control does, Shift picks the longer
+// seeks, auto-repeats act again only for the seeks and steps, the keypad's digits seek as the
+// keyboard's row does, and other keys and releases are none of the player's.
 
-#include "programs/quorvane3/player_keys.h"
+#include "player/player_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +85,17 @@ TEST_F(PlayerKeysTest, EachKeyDoesWhatItsControlDoes) {
       {"0", Press('0'), [](player::Player& p) { p.SeekToFraction(0); }},
       {"3", Press('3'), [](player::Player& p) { p.SeekToFraction(0.3); }},
       {"9", Press('9'), [](player::Player& p) { p.SeekToFraction(0.9); }},
+      {"9 repeated", Press('9', false, true), nullptr},
+      {"the keypad's 0", Press(VK_NUMPAD0), [](player::Player& p) { p.SeekToFraction(0); }},
+      {"the keypad's 7", Press(VK_NUMPAD0 + 7), [](player::Player& p) { p.SeekToFraction(0.7); }},
+      {"the keypad's 9", Press(VK_NUMPAD0 + 9), [](player::Player& p) { p.SeekToFraction(0.9); }},
   };
   const player::Position start = After([](player::Player&) {});
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     bool taken = false;
     const player::Position keyed =
-        After([&](player::Player& player) { taken = demo::ApplyPlayerKey(test.event, player); });
+        After([&](player::Player& player) { taken = player::ApplyKey(test.event, player); });
     EXPECT_TRUE(taken);
     const player::Position expected = test.control != nullptr ? After(test.control) : start;
     EXPECT_EQ(keyed.pass, expected.pass);
@@ -111,6 +115,8 @@ TEST_F(PlayerKeysTest, OtherKeysAndReleasesAreNoneOfThePlayers) {
       Press('A'),
       Press(VK_ESCAPE),
       Press(VK_F1 + 11),
+      Press(VK_DECIMAL),
+      Press(VK_MULTIPLY),
       platform::Event{.kind = platform::EventKind::KeyUp, .virtualKey = VK_SPACE},
       platform::Event{.kind = platform::EventKind::Resized, .width = 100, .height = 100},
   };
@@ -119,7 +125,7 @@ TEST_F(PlayerKeysTest, OtherKeysAndReleasesAreNoneOfThePlayers) {
     SCOPED_TRACE(event.virtualKey);
     bool taken = true;
     const player::Position after =
-        After([&](player::Player& player) { taken = demo::ApplyPlayerKey(event, player); });
+        After([&](player::Player& player) { taken = player::ApplyKey(event, player); });
     EXPECT_FALSE(taken);
     EXPECT_EQ(after.pass, start.pass);
     EXPECT_EQ(after.paused, start.paused);
