@@ -16,7 +16,6 @@
 #include "player/player_keys.h"
 #include "player/position_text.h"
 #include "programs/quorvane3/progress_bar.h"
-#include "replay/shown_time.h"
 #include "support/printable_text.h"
 #include "support/program_identity.h"
 #include "support/regular_file.h"
@@ -147,13 +146,8 @@ int PlayInWindow(platform::SdlBackend& window, const replay::Script& recording,
     const std::uint64_t now = window.ClockCount();
     if (controlled) barUntil = now + kBarMicroseconds;
     const bool wasPlaying = !player->Paused();
-    if (const player::PassTimes::LongGap* gap = player->Advance(now - last)) {
-      std::fprintf(stderr,
-                   QUORVANE_DEMO_NAME ": %.3f s went by in the recording after pass %" PRIu64
-                                      " (the window was hidden, or the machine slept): played as a pause of "
-                                      "%" PRIu64 " s\n",
-                   gap->recordedSeconds, gap->afterPass, replay::ShownTime::kLongGapShownSeconds);
-    }
+    if (const player::PassTimes::LongGap* gap = player->Advance(now - last))
+      std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", player::LongGapText(*gap).data());
     last = now;
     if (player->StoppedByDeparture() && !departureSaid) {
       departureSaid = true;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cinttypes>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -18,7 +17,6 @@
 #include "player/pass_times.h"
 #include "player/player_keys.h"
 #include "player/position_text.h"
-#include "replay/shown_time.h"
 #include "support/program_identity.h"
 
 // The page's side, in page_player.js. Kept as written: clang-format would split JavaScript's
@@ -187,14 +185,8 @@ int PlayInPage(const replay::Script& recording, const player::StartOptions& star
     last = now;
     const bool seeking = TakeControls(*player);
     if (!seeking) {
-      if (const player::PassTimes::LongGap* gap =
-              player->Advance(static_cast<std::uint64_t>(elapsed * 1000))) {
-        std::fprintf(stderr,
-                     QUORVANE_DEMO_NAME
-                     ": %.3f s went by in the recording after pass %" PRIu64
-                     " (the window was hidden, or the machine slept): played as a pause of %" PRIu64 " s\n",
-                     gap->recordedSeconds, gap->afterPass, replay::ShownTime::kLongGapShownSeconds);
-      }
+      if (const player::PassTimes::LongGap* gap = player->Advance(static_cast<std::uint64_t>(elapsed * 1000)))
+        std::fprintf(stderr, QUORVANE_DEMO_NAME ": %s\n", player::LongGapText(*gap).data());
     }
     // Every frame, as the demo's page does: the backend converts and puts only what changed, and
     // all of it when the canvas lost its picture (a tab that was hidden, a context restored).

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "replay/shown_time.h"
+
 namespace player {
 namespace {
 
@@ -33,6 +35,15 @@ PositionLine PageText(const Position& position) {
   PositionLine line{};
   std::snprintf(line.data(), line.size(), "pass %" PRIu64 " of %" PRIu64 ", %" PRIu64 ".%02" PRIu64 " s",
                 position.pass, position.passes, at / 100, at % 100);
+  return line;
+}
+
+GapLine LongGapText(const PassTimes::LongGap& gap) {
+  GapLine line{};
+  std::snprintf(line.data(), line.size(),
+                "%.3f s went by in the recording after pass %" PRIu64
+                " (the window was hidden, or the machine slept): played as a pause of %" PRIu64 " s",
+                gap.recordedSeconds, gap.afterPass, replay::ShownTime::kLongGapShownSeconds);
   return line;
 }
 

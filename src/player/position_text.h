@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "player/pass_times.h"
+
 namespace player {
 
 struct Position {
@@ -25,5 +27,10 @@ using PositionLine = std::array<char, 96>;
 PositionLine ProgressText(const Position& position);
 // "pass 120 of 6000, 1.31 s".
 PositionLine PageText(const Position& position);
+// What the programs say of a long gap that playing went over, after their names: "3600.000 s went
+// by in the recording after pass 4 (...): played as a pause of 1 s". Room for the longest: a gap of
+// 2^64 counts at one count a second, after pass PassTimes::kMostPasses.
+using GapLine = std::array<char, 192>;
+GapLine LongGapText(const PassTimes::LongGap& gap);
 
 }  // namespace player

@@ -48,6 +48,23 @@ TEST(PositionTextTest, ThePageShowsThePassAndItsSeconds) {
     EXPECT_EQ(std::string(player::PageText(test.position).data()), test.expected);
 }
 
+// The line of a long gap holds the longest gap after the last pass that a player takes, whole.
+TEST(PositionTextTest, ALongGapIsSaidWhole) {
+  struct Case {
+    player::PassTimes::LongGap gap;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{.afterPass = 4, .recordedSeconds = 3600},
+       "3600.000 s went by in the recording after pass 4 (the window was hidden, or the machine slept): "
+       "played as a pause of 1 s"},
+      {{.afterPass = player::PassTimes::kMostPasses, .recordedSeconds = 18446744073709551615.0},
+       "18446744073709551616.000 s went by in the recording after pass 8388608 (the window was hidden, or "
+       "the machine slept): played as a pause of 1 s"},
+  };
+  for (const Case& test : cases) EXPECT_EQ(std::string(player::LongGapText(test.gap).data()), test.expected);
+}
+
 TEST(PositionTextTest, AStartTimeIsSecondsWithinTheRange) {
   struct Case {
     const char* text;
