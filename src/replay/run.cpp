@@ -147,10 +147,14 @@ bool Run::Step() {
 
 bool Run::StepUnseen() {
   if (!script_.recorded || replaying_.NextPassChecked() || passes_ + 1 == settings_.frames) return Step();
-  platform::SetDrawingUnseen(true);
-  const bool goesOn = Step();
-  platform::SetDrawingUnseen(false);
-  return goesOn;
+  // Off again however the pass ends, a failure to get memory included: a later pass is seen.
+  struct Unseen {
+    Unseen() { platform::SetDrawingUnseen(true); }
+    ~Unseen() { platform::SetDrawingUnseen(false); }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+  } unseen;
+  return Step();
 }
 
 void Run::End(int status) {
